@@ -1,0 +1,187 @@
+// Public interface of the network library: drivers behind one table of
+// operations, unreliable channels and reliable ordered connections.
+// Depends on nothing of the game and nothing of Allegro.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Address texts: at most 127 characters and a terminator.
+constexpr int NET_ADDRESS_SIZE = 128;
+
+// Driver ids.
+constexpr int DRIVER_ID_NO_NETWORK = 1;
+constexpr int DRIVER_ID_WINSOCK_DOS = 2;
+constexpr int DRIVER_ID_WINSOCK_WIN = 3;
+constexpr int DRIVER_ID_BERKELEY = 4;
+constexpr int DRIVER_ID_IPX_DOS = 5;
+constexpr int DRIVER_ID_SERIAL_DOS = 6;
+constexpr int DRIVER_ID_SERIAL_LINUX = 7;
+constexpr int DRIVER_ID_SERIAL_BEOS = 8;
+constexpr int DRIVER_ID_LOCAL_HOST = 9;
+
+// Driver classes.
+constexpr int DRIVER_CLASS_NONE = 0;
+constexpr int DRIVER_CLASS_INTERNET = 1;
+constexpr int DRIVER_CLASS_IPX = 2;
+constexpr int DRIVER_CLASS_SERIAL = 3;
+constexpr int DRIVER_CLASS_LOCAL = 4;
+constexpr int DRIVER_CLASS_COUNT = 16;
+
+// Connection statuses.
+constexpr int CONN_IDLE = 1;
+constexpr int CONN_LISTENING = 2;
+constexpr int CONN_CONNECTING = 3;
+constexpr int CONN_CONNECTED = 4;
+
+struct NetChannel;
+struct NetConn;
+struct ConnSettings;
+
+// One driver's table of operations, filled in statically by the driver and
+// completed by the core at registration (connection slots of drivers without
+// their own `open_conn` come from the reliable layer).
+struct NetDriver {
+    const char* name;                                                    // shown in driver lists
+    const char* description;                                             // never read by the core
+    int driver_class;                                                    // DRIVER_CLASS_*
+    int (*detect)();                                                     // non-zero: usable here
+    int (*start)();                                                      // 0: initialised
+    int (*stop)();                                                       // result ignored
+    int (*open_channel)(NetChannel* chan, const char* binding);          // 0: opened
+    int (*close_channel)(NetChannel* chan);                              // frees driver_data only
+    int (*set_target)(NetChannel* chan);                                 // parses target_address
+    int (*send)(NetChannel* chan, const void* bytes, int size);          // 0: sent
+    int (*receive)(NetChannel* chan, void* buffer, int capacity, char* sender);  // bytes, 0/-1 none
+    int (*pending)(NetChannel* chan);                                    // non-zero: packet waits
+    int (*open_conn)(NetConn* conn, const char* binding);                // 0: opened
+    int (*close_conn)(NetConn* conn);                                    // frees driver_data only
+    int (*listen)(NetConn* conn);                                        // 0: accepting
+    int (*accept_peer)(NetConn* listener, NetConn* fresh);               // non-zero: accepted
+    int (*connect)(NetConn* conn, const char* address);                  // 0: attempt started
+    int (*check_connect)(NetConn* conn);                                 // >0 done, 0 trying, <0 failed
+    int (*send_reliable)(NetConn* conn, const void* bytes, int size);    // 0 queued, -1 refused
+    int (*receive_reliable)(NetConn* conn, void* buffer, int capacity);  // size, 0 none, -1 too big
+    int (*pending_reliable)(NetConn* conn);                              // size of next, 0 none
+    int (*discard_reliable)(NetConn* conn);                              // 1 discarded, 0 none
+    int (*reliable_counts)(NetConn* conn, int* waiting, int* unacked);   // 0
+    void (*read_settings)(NetDriver* driver, FILE* file);                // own config sections
+    void (*read_conn_settings)(NetDriver* driver, FILE* file, const char* section);
+    ConnSettings* conn_settings;                                         // null: layer defaults
+};
+
+// An unreliable endpoint on one driver.
+struct NetChannel {
+    int32_t driver_id;
+    NetDriver* driver;
+    char target_address[NET_ADDRESS_SIZE];
+    char local_address[NET_ADDRESS_SIZE];
+    void* driver_data;
+};
+
+// A reliable, ordered message pipe.
+struct NetConn {
+    int32_t driver_id;
+    NetDriver* driver;
+    int32_t status;  // CONN_*
+    char peer_address[NET_ADDRESS_SIZE];
+    void* driver_data;
+};
+
+// Reliable-layer settings of one driver.
+struct ConnSettings {
+    int32_t outqueue_size;  // send window, a power of two
+    int32_t inqueue_size;   // receive window, a power of two
+    int32_t resend_rate;    // milliseconds before an unacknowledged message is sent again
+};
+extern const ConnSettings DEFAULT_CONN_SETTINGS;  // {16, 16, 1000}
+
+// A set of driver ids: id n is bit n.
+struct DriverSet {
+    uint32_t bits;
+};
+
+// One entry of a driver names table; the table ends with {-1, nullptr}.
+struct DriverNameEntry {
+    int id;
+    const char* name;  // borrowed from the driver table
+};
+
+// Lock and time hooks.
+using MutexCreateHook = void (*)(void** handle);
+using MutexHook = void (*)(void* handle);
+using ClockHook = int (*)();
+
+// Start-up, shutdown and hooks.
+void netlib_set_lock_hooks(MutexCreateHook create, MutexHook destroy, MutexHook lock, MutexHook unlock);
+void netlib_set_clock(ClockHook clock);
+int netlib_start();
+int netlib_stop();
+int netlib_clock();
+void netlib_pause_seconds(int seconds);
+int netlib_read_config(const char* path);
+
+// The installed lock hooks, for the core's lists and for drivers' own locks.
+void netlib_mutex_create(void** handle);
+void netlib_mutex_destroy(void* handle);
+void netlib_mutex_lock(void* handle);
+void netlib_mutex_unlock(void* handle);
+
+// Registry.
+int driver_register(int id, NetDriver* driver);
+NetDriver* driver_lookup(int id);
+int driver_id_of(const NetDriver* driver);
+int driver_class_of(int id);
+DriverSet* drivers_registered();
+
+// Detection, initialisation, names.
+DriverSet* drivers_detect(const DriverSet* list);
+int driver_detect(int id);
+DriverSet* drivers_start(const DriverSet* list);
+int driver_start(int id);
+DriverNameEntry* drivers_name_table(const DriverSet* list);  // caller releases with delete[]
+
+// Driver sets.
+DriverSet* driverset_create();
+void driverset_destroy(DriverSet* list);
+int driverset_clear(DriverSet* list);
+int driverset_add(DriverSet* list, int id);
+int driverset_remove(DriverSet* list, int id);
+int driverset_contains(const DriverSet* list, int id);
+int driverset_for_each(const DriverSet* list, int (*fn)(int id, void* context), void* context);
+int driverset_count(const DriverSet* list);
+void driverset_add_all(DriverSet* dest, const DriverSet* src);
+void driverset_remove_all(DriverSet* dest, const DriverSet* src);
+
+// Channels.
+NetChannel* channel_open(int driver_id, const char* binding);
+int channel_close(NetChannel* chan);
+int channel_set_target(NetChannel* chan, const char* address);
+const char* channel_local_address(const NetChannel* chan);
+int channel_send(NetChannel* chan, const void* bytes, int size);
+int channel_receive(NetChannel* chan, void* buffer, int capacity, char* sender);
+int channel_pending(NetChannel* chan);
+int channel_driver_id(const NetChannel* chan);
+
+// Connections.
+NetConn* conn_open(int driver_id, const char* binding);
+int conn_close(NetConn* conn);
+int conn_listen(NetConn* conn);
+NetConn* conn_accept(NetConn* listener);
+int conn_connect(NetConn* conn, const char* address);
+int conn_check_connect(NetConn* conn);
+int conn_connect_wait(NetConn* conn, const char* address, int tries);
+int conn_connect_watch(NetConn* conn, const char* address, int (*callback)());
+int conn_connect_watch_tries(NetConn* conn, const char* address, int (*callback)(), int tries);
+int conn_send(NetConn* conn, const void* bytes, int size);
+int conn_receive(NetConn* conn, void* buffer, int capacity);
+int conn_pending(NetConn* conn);
+int conn_discard(NetConn* conn);
+int conn_counts(NetConn* conn, int* waiting, int* unacked);
+const char* conn_peer_address(const NetConn* conn);
+int conn_driver_id(const NetConn* conn);
+
+// Configuration file reader.
+constexpr int CONFIG_LINE_SIZE = 1024;
+int config_find_section(FILE* file, const char* name);
+int config_next_pair(FILE* file, char** key, char** value);

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the game and its datafiles and starts it from its run directory.
+set -euo pipefail
+cd "$(dirname "$0")"
+. tools/ensure_packages.sh
+ensure_packages
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs" --target pelmira plm_data
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No X display. To play on a virtual one: xvfb-run -s '-screen 0 800x600x24' ./play.sh"
+    exit 1
+fi
+cd build/run
+exec ./pelmira
