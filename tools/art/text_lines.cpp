@@ -1,0 +1,44 @@
+// Word splitting and strict integer parsing for the art source readers.
+#include "tools/art/text_lines.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+void split_words(const char* line, LineWords& out) {
+    out.count = 0;
+    out.too_long = false;
+    const char* p = line;
+    while (*p != '\0' && *p != '#' && *p != '\n' && *p != '\r') {
+        if (*p == ' ' || *p == '\t') {
+            p++;
+            continue;
+        }
+        if (out.count == LINE_WORDS) {
+            out.too_long = true;
+            return;
+        }
+        int len = 0;
+        while (*p != '\0' && *p != '#' && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') {
+            if (len < WORD_LEN - 1)
+                out.word[out.count][len++] = *p;
+            else
+                out.too_long = true;
+            p++;
+        }
+        out.word[out.count][len] = '\0';
+        out.count++;
+    }
+}
+
+bool parse_int(const char* text, int& out) {
+    if (text == nullptr || *text == '\0')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < INT_MIN || v > INT_MAX)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
