@@ -14,23 +14,16 @@ static int three_tones(int x, int y, uint32_t seed, float low, float high) {
     return n < low ? 0 : n < high ? 1 : 2;
 }
 
-Canvas grass_texture(ArtContext& ctx, uint32_t seed, bool dark) {
+Canvas grass_texture(ArtContext& ctx, uint32_t seed, int blades) {
     Rgb tone[3] = {art_colour(ctx, "grass_dark"), art_colour(ctx, "grass"), art_colour(ctx, "grass_light")};
     Rgb tip = art_colour(ctx, "grass_tip");
     Rgb deep = art_colour(ctx, "grass_deep");
-    if (dark) {
-        tone[2] = tone[1];
-        tone[1] = tone[0];
-        tone[0] = deep;
-        tip = art_colour(ctx, "grass_light");
-        deep = rgb_scale(deep, 0.8f);
-    }
     Canvas c = canvas_make(TILE_PX, TILE_PX, tone[1]);
     for (int y = 0; y < TILE_PX; y++)
         for (int x = 0; x < TILE_PX; x++)
-            canvas_put(c, x, y, tone[three_tones(x, y, seed, 0.34f, 0.66f)]);
+            canvas_put(c, x, y, tone[three_tones(x, y, seed, 0.24f, 0.74f)]);
     // Blades: a light tip over a dark root, leaning a little.
-    for (int k = 0; k < 34; k++) {
+    for (int k = 0; k < blades; k++) {
         int bx = static_cast<int>(hash_point(k, 1, seed) % TILE_PX);
         int by = static_cast<int>(hash_point(k, 2, seed) % TILE_PX);
         int lean = static_cast<int>(hash_point(k, 3, seed) % 3) - 1;

@@ -7,9 +7,11 @@
 #include <cstdint>
 
 constexpr int TILE_PX = 32;
+// Blades of grass on the plain meadow tile; shores and paths show the same.
+constexpr int GRASS_BLADES = 34;
 
-// Grass with blades; `dark` gives the shaded variety.
-Canvas grass_texture(ArtContext& ctx, uint32_t seed, bool dark);
+// Grass with `blades` blades of grass over mottled tones.
+Canvas grass_texture(ArtContext& ctx, uint32_t seed, int blades);
 // Open water with ripples.
 Canvas water_texture(ArtContext& ctx, uint32_t seed);
 // Trodden earth with small stones.

@@ -34,10 +34,10 @@ void op_fill(ArtContext& ctx, Canvas& c, const ArtStep& step) {
     canvas_fill_rect(c, 0, 0, c.w, c.h, colour);
 }
 
-// grass SEED [dark]
+// grass SEED [BLADES]: meadow grass, 34 blades unless told otherwise.
 void op_grass(ArtContext& ctx, Canvas& c, const ArtStep& step) {
-    bool dark = std::string_view(step_word(step, 1)) == "dark";
-    canvas_blit_masked(c, grass_texture(ctx, seed_arg(ctx, step, 0), dark), 0, 0);
+    int blades = step_int(ctx, step, 1, GRASS_BLADES, 0, 400);
+    canvas_blit_masked(c, grass_texture(ctx, seed_arg(ctx, step, 0), blades), 0, 0);
 }
 
 // clover SEED: three-leaved clover patches with a few white blossoms.

@@ -119,7 +119,6 @@ void op_console(ArtContext& ctx, Canvas& c, const ArtStep&) {
 // every button and box, so it has no detail that would fight white text.
 void op_backdrop(ArtContext& ctx, Canvas& c, const ArtStep&) {
     Rgb top = art_colour(ctx, "backdrop_top"), bottom = art_colour(ctx, "backdrop_bottom");
-    Rgb weave = art_colour(ctx, "backdrop_weave");
     for (int y = 0; y < c.h; y++)
         for (int x = 0; x < c.w; x++) {
             float t = y / static_cast<float>(c.h);
@@ -128,10 +127,6 @@ void op_backdrop(ArtContext& ctx, Canvas& c, const ArtStep&) {
             float glow = 1.0f - std::fmin(1.0f, std::sqrt(dx * dx + dy * dy) * 1.6f);
             float v = t - glow * 0.35f + (smooth_noise(x, y, 64, 640, 7) - 0.5f) * 0.2f;
             v += (dither_threshold(x, y) - 0.5f) * 0.1f;
-            Rgb p = rgb_mix(top, bottom, std::floor(std::fmin(std::fmax(v, 0.0f), 1.0f) * 8.0f) / 8.0f);
-            // A fine diagonal weave, one tone apart.
-            if ((x + y) % 6 == 0 || (x - y + 4800) % 6 == 0)
-                p = rgb_mix(p, weave, 0.25f);
-            canvas_put(c, x, y, p);
+            canvas_put(c, x, y, rgb_mix(top, bottom, std::floor(std::fmin(std::fmax(v, 0.0f), 1.0f) * 8.0f) / 8.0f));
         }
 }

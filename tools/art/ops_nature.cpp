@@ -21,22 +21,32 @@ Tones leaf_tones(ArtContext& ctx) {
 }
 
 Tones stone_tones(ArtContext& ctx) {
-    return {{art_colour(ctx, "stone_dark"), art_colour(ctx, "stone"), art_colour(ctx, "stone_light"),
-             art_colour(ctx, "stone_hi")}};
+    return {{art_colour(ctx, "mortar"), art_colour(ctx, "stone_dark"), art_colour(ctx, "stone"),
+             art_colour(ctx, "stone_light")}};
 }
 
-// A blossom of five pixels and a stem with a leaf.
-void blossom(Canvas& c, int x, int y, Rgb petal, Rgb petal_light, Rgb centre, Rgb stem, Rgb leaf) {
-    canvas_put(c, x, y + 2, stem);
-    canvas_put(c, x, y + 3, stem);
-    canvas_put(c, x - 1, y + 3, leaf);
-    canvas_put(c, x + 1, y + 4, leaf);
-    canvas_put(c, x, y + 4, stem);
+// A round blossom of three by three pixels: shaded corners, petals lit
+// from the upper left, a golden centre.
+void blossom(Canvas& c, int x, int y, Rgb petal, Rgb petal_light, Rgb centre) {
+    Rgb shade = rgb_scale(petal, 0.72f);
+    canvas_put(c, x - 1, y - 1, petal);
+    canvas_put(c, x + 1, y - 1, shade);
+    canvas_put(c, x - 1, y + 1, shade);
+    canvas_put(c, x + 1, y + 1, shade);
     canvas_put(c, x - 1, y, petal_light);
     canvas_put(c, x, y - 1, petal_light);
     canvas_put(c, x + 1, y, petal);
     canvas_put(c, x, y + 1, petal);
     canvas_put(c, x, y, centre);
+}
+
+// A leaf three pixels long, lit above and shaded below.
+void leaf_sprig(Canvas& c, int x, int y, int dir, Rgb light, Rgb mid, Rgb dark) {
+    canvas_put(c, x, y, mid);
+    canvas_put(c, x + dir, y, light);
+    canvas_put(c, x + 2 * dir, y - 1, light);
+    canvas_put(c, x, y + 1, dark);
+    canvas_put(c, x + dir, y + 1, dark);
 }
 
 }  // namespace
@@ -50,15 +60,27 @@ void op_flowers(ArtContext& ctx, Canvas& c, const ArtStep& step) {
     Rgb petal_light = art_colour(ctx, name);
     uint32_t seed = seed_arg(ctx, step, 1);
     Rgb centre = art_colour(ctx, "flower_centre");
-    Rgb stem = art_colour(ctx, "leaf_dark");
-    Rgb leaf = art_colour(ctx, "leaf");
-    // Flowers on a jittered 3 x 3 grid keep apart and away from the edges.
-    for (int k = 0; k < 9; k++) {
-        if (hash_unit(k, 0, seed) < 0.2f)
-            continue;
-        int x = 6 + (k % 3) * 10 + static_cast<int>(hash_point(k, 1, seed) % 5) - 2;
-        int y = 4 + (k / 3) * 9 + static_cast<int>(hash_point(k, 2, seed) % 4) - 1;
-        blossom(c, x, y, petal, petal_light, centre, stem, leaf);
+    Rgb leaf_light = art_colour(ctx, "leaf"), leaf = art_colour(ctx, "leaf_dark"), leaf_dark = art_colour(ctx, "leaf_deep");
+    // Three clumps, each a tuft of leaves under three or four blossoms.
+    const int clumps[3][2] = {{9, 9}, {23, 13}, {13, 24}};
+    for (int k = 0; k < 3; k++) {
+        int cx = clumps[k][0] + static_cast<int>(hash_point(k, 1, seed) % 5) - 2;
+        int cy = clumps[k][1] + static_cast<int>(hash_point(k, 2, seed) % 5) - 2;
+        for (int i = 0; i < 6; i++) {
+            int dir = i % 2 ? 1 : -1;
+            int lx = cx + dir * static_cast<int>(hash_point(k, 10 + i, seed) % 4);
+            int ly = cy + 1 + static_cast<int>(hash_point(k, 20 + i, seed) % 4);
+            leaf_sprig(c, lx, ly, dir, leaf_light, leaf, leaf_dark);
+        }
+        // Blossoms at places four pixels apart, so they never run together.
+        const int spots[5][2] = {{-4, -1}, {0, -3}, {3, 1}, {-1, 3}, {4, -4}};
+        int flowers = 3 + static_cast<int>(hash_point(k, 3, seed) % 3);
+        for (int i = 0; i < flowers; i++) {
+            int fx = cx + spots[i][0];
+            int fy = cy + spots[i][1];
+            canvas_put(c, fx, fy + 2, leaf_dark);  // the stem
+            blossom(c, fx, fy, petal, petal_light, centre);
+        }
     }
 }
 

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr float CENTRE = 15.5f;
-constexpr float HALF_WIDTH = 7.0f;
+constexpr float HALF_WIDTH = 9.0f;
 
 // Distance from (x, y) to the segment from the centre to (ex, ey).
 float segment_distance(float x, float y, float ex, float ey) {

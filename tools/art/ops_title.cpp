@@ -48,7 +48,8 @@ void draw_hills(Canvas& c, float base, float amplitude, uint32_t seed, Rgb light
         float top = ridge(x, base, amplitude, seed);
         float slope = ridge(x + 4, base, amplitude, seed) - top;
         for (int y = static_cast<int>(top); y < c.h; y++) {
-            float t = std::fmin(1.0f, (y - top) / 60.0f) * 0.5f + (slope > 0 ? 0.0f : 0.35f);
+            // Slopes that rise to the right face the light from the left.
+            float t = std::fmin(1.0f, (y - top) / 80.0f) * 0.4f + 0.3f + slope * 0.08f;
             canvas_put(c, x, y, banded(light, shade, t, 4, x, y));
         }
     }
