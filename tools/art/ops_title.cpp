@@ -42,14 +42,20 @@ void draw_sky(ArtContext& ctx, Canvas& c, int horizon) {
         lit_blob(c, p[0], p[1], p[2] * 1.5f, p[2] * 0.8f, cloud, 0.1f, 500 + k++);
 }
 
-// One band of hills from its ridge down to the bottom, lit from the left.
+// One band of hills from its ridge down to the bottom: a lit rim along the
+// ridge, slopes rising to the right lit from the left, darker lower down.
 void draw_hills(Canvas& c, float base, float amplitude, uint32_t seed, Rgb light, Rgb shade) {
+    Rgb rim = rgb_mix(light, Rgb{255, 255, 230}, 0.3f);
     for (int x = 0; x < c.w; x++) {
         float top = ridge(x, base, amplitude, seed);
-        float slope = ridge(x + 4, base, amplitude, seed) - top;
+        float slope = ridge(x + 6, base, amplitude, seed) - ridge(x - 6, base, amplitude, seed);
         for (int y = static_cast<int>(top); y < c.h; y++) {
-            // Slopes that rise to the right face the light from the left.
-            float t = std::fmin(1.0f, (y - top) / 80.0f) * 0.4f + 0.3f + slope * 0.08f;
+            float depth = y - top;
+            if (depth < 2) {
+                canvas_put(c, x, y, rim);
+                continue;
+            }
+            float t = std::fmin(1.0f, depth / 90.0f) * 0.55f + 0.2f + std::fmax(-0.2f, std::fmin(0.2f, slope * 0.03f));
             canvas_put(c, x, y, banded(light, shade, t, 4, x, y));
         }
     }
@@ -59,12 +65,53 @@ void draw_trees(ArtContext& ctx, Canvas& c, float base, float amplitude, uint32_
     Tones leaves = {{art_colour(ctx, "leaf_deep"), art_colour(ctx, "leaf_dark"), art_colour(ctx, "leaf"),
                      art_colour(ctx, "leaf_light")}};
     Rgb trunk = art_colour(ctx, "bark_dark");
-    for (int k = 0; k < 14; k++) {
-        float x = 20 + k * 46 + hash_unit(k, 0, seed) * 30;
-        float y = ridge(x, base, amplitude, seed) + 6;
-        float size = 10 + hash_unit(k, 1, seed) * 8;
-        canvas_fill_rect(c, static_cast<int>(x) - 2, static_cast<int>(y - size * 0.6f), 4, static_cast<int>(size), trunk);
-        lit_blob(c, x, y - size * 1.3f, size, size * 1.1f, leaves, 0.4f, 600 + k);
+    Rgb shadow = art_colour(ctx, "hill_mid_shade");
+    for (int k = 0; k < 12; k++) {
+        float x = 20 + k * 54 + hash_unit(k, 0, seed) * 30;
+        if (x > 420 && x < 520)
+            continue;  // room for the cottage
+        float size = 9 + hash_unit(k, 1, seed) * 7;
+        float ground = ridge(x, base, amplitude, seed) + 4 + hash_unit(k, 2, seed) * 14;
+        dither_ellipse(c, x + 3, ground, size * 0.9f, size * 0.3f, shadow);
+        canvas_fill_rect(c, static_cast<int>(x) - 2, static_cast<int>(ground - size), 4, static_cast<int>(size), trunk);
+        lit_blob(c, x, ground - size * 1.6f, size, size * 1.1f, leaves, 0.4f, 600 + k);
+    }
+}
+
+// A small cottage on the hillside, to say what the game is about.
+void draw_cottage(ArtContext& ctx, Canvas& c, int x, int ground) {
+    Rgb wall = art_colour(ctx, "frame"), wall_shade = art_colour(ctx, "siding_hi");
+    Rgb roof = art_colour(ctx, "roof"), roof_dark = art_colour(ctx, "roof_dark"), roof_light = art_colour(ctx, "roof_light");
+    Rgb outline = art_colour(ctx, "outline");
+    canvas_fill_rect(c, x - 1, ground - 23, 38, 24, outline);
+    canvas_fill_rect(c, x, ground - 22, 36, 22, wall);
+    canvas_fill_rect(c, x + 26, ground - 22, 10, 22, wall_shade);
+    canvas_fill_rect(c, x + 6, ground - 14, 8, 14, art_colour(ctx, "door"));
+    canvas_fill_rect(c, x + 20, ground - 16, 8, 7, art_colour(ctx, "glass"));
+    canvas_fill_rect(c, x + 20, ground - 16, 8, 2, art_colour(ctx, "glass_dark"));
+    for (int j = 0; j < 20; j++) {
+        int half = 4 + j * 6 / 5;
+        int cx = x + 18;
+        int y = ground - 42 + j;
+        canvas_fill_rect(c, cx - half - 1, y, 2 * half + 2, 1, outline);
+        for (int i = cx - half; i < cx + half; i++)
+            canvas_put(c, i, y, i < cx - half + 3 ? roof_light : (j % 4 == 3 ? roof_dark : roof));
+    }
+    canvas_fill_rect(c, x + 25, ground - 44, 5, 8, art_colour(ctx, "stone"));  // chimney
+    canvas_fill_rect(c, x + 25, ground - 44, 5, 1, outline);
+}
+
+// A footpath winding from the bottom edge up to the cottage, narrowing with distance.
+void draw_path(ArtContext& ctx, Canvas& c, int top, int cottage_x) {
+    Rgb dirt = art_colour(ctx, "dirt_light"), dirt_dark = art_colour(ctx, "dirt");
+    for (int y = top; y < c.h; y++) {
+        float t = (y - top) / static_cast<float>(c.h - top);
+        float centre = cottage_x + 10 + (300 - cottage_x) * t * t + 30 * std::sin(t * 5.0f);
+        float half = 2 + 26 * t;
+        for (int x = static_cast<int>(centre - half); x <= static_cast<int>(centre + half); x++) {
+            float edge = std::fabs(x - centre) / half;
+            canvas_put(c, x, y, edge > 0.75f || dither_threshold(x, y) < 0.2f ? dirt_dark : dirt);
+        }
     }
 }
 
@@ -147,7 +194,10 @@ void op_title(ArtContext& ctx, Canvas& c, const ArtStep& step) {
     draw_hills(c, 320, 50, 11, art_colour(ctx, "hill_far"), art_colour(ctx, "hill_far_shade"));
     draw_hills(c, 370, 45, 12, art_colour(ctx, "hill_mid"), art_colour(ctx, "hill_mid_shade"));
     draw_trees(ctx, c, 370, 45, 12);
-    draw_hills(c, 430, 30, 13, art_colour(ctx, "grass_light"), art_colour(ctx, "grass_dark"));
+    const int cottage_x = 450;
+    const int cottage_ground = static_cast<int>(ridge(cottage_x + 18, 370, 45, 12)) + 16;
+    draw_path(ctx, c, cottage_ground, cottage_x);
+    draw_cottage(ctx, c, cottage_x, cottage_ground);
     draw_meadow(ctx, c, 420);
     draw_name(ctx, c, *map, scale, top);
 }
