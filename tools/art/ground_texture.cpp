@@ -41,7 +41,7 @@ Canvas water_texture(ArtContext& ctx, uint32_t seed) {
     Canvas c = canvas_make(TILE_PX, TILE_PX, tone[1]);
     for (int y = 0; y < TILE_PX; y++)
         for (int x = 0; x < TILE_PX; x++) {
-            int t = three_tones(x, y, seed, 0.36f, 0.84f);
+            int t = three_tones(x, y, seed, 0.27f, 0.84f);
             canvas_put(c, x, y, tone[t < 2 ? t : 1]);
         }
     // Ripples: short light dashes with a dark trough beneath.

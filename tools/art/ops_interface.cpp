@@ -127,6 +127,6 @@ void op_backdrop(ArtContext& ctx, Canvas& c, const ArtStep&) {
             float glow = 1.0f - std::fmin(1.0f, std::sqrt(dx * dx + dy * dy) * 1.6f);
             float v = t - glow * 0.35f + (smooth_noise(x, y, 64, 640, 7) - 0.5f) * 0.2f;
             v += (dither_threshold(x, y) - 0.5f) * 0.1f;
-            canvas_put(c, x, y, rgb_mix(top, bottom, std::floor(std::fmin(std::fmax(v, 0.0f), 1.0f) * 8.0f) / 8.0f));
+            canvas_put(c, x, y, rgb_mix(top, bottom, std::floor(std::fmin(std::fmax(v, 0.0f), 1.0f) * 16.0f) / 16.0f));
         }
 }
