@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace {
@@ -31,6 +32,17 @@ struct BadText {
     const char* text;
     const char* message_part;  // the message must contain this
 };
+
+// Hands every case's text to `read`, which must refuse it (return -1) with
+// a message holding the case's message part.
+template <typename Read>
+void expect_refused(std::span<const BadText> cases, Read read) {
+    for (const BadText& c : cases) {
+        char error[320] = {};
+        EXPECT_EQ(read(c.text, error, static_cast<int>(sizeof error)), -1) << c.what;
+        EXPECT_NE(std::string(error).find(c.message_part), std::string::npos) << c.what << ": " << error;
+    }
+}
 
 TEST(PaletteFile, ReadsNamedColours) {
     Palette p;
@@ -54,13 +66,10 @@ TEST(PaletteFile, RefusesBadLines) {
         {"name twice", "grass 1 2 3\ngrass 4 5 6\n", "twice"},
         {"name too long", "a_name_far_too_long_for_the_table 1 2 3\n", ":1:"},
     };
-    for (const BadText& c : cases) {
+    expect_refused(cases, [](const char* text, char* error, int size) {
         Palette p;
-        char error[256] = {};
-        std::string path = write_temp("bad_palette.txt", c.text);
-        EXPECT_EQ(palette_load(path.c_str(), p, error, sizeof error), -1) << c.what;
-        EXPECT_NE(std::string(error).find(c.message_part), std::string::npos) << c.what << ": " << error;
-    }
+        return palette_load(write_temp("bad_palette.txt", text).c_str(), p, error, size);
+    });
     Palette p;
     char error[256] = {};
     EXPECT_EQ(palette_load("/no/such/palette.txt", p, error, sizeof error), -1);
@@ -96,13 +105,10 @@ TEST(ItemList, RefusesBadLines) {
         {"a gap", "0 32x32 grass\n2 32x32 dirt\n", "item 1 is missing"},
         {"empty file", "# nothing\n", "no items"},
     };
-    for (const BadText& c : cases) {
+    expect_refused(cases, [](const char* text, char* error, int size) {
         auto s = std::make_unique<ArtScript>();
-        char error[256] = {};
-        std::string path = write_temp("bad_items.txt", c.text);
-        EXPECT_EQ(art_script_load(path.c_str(), *s, error, sizeof error), -1) << c.what;
-        EXPECT_NE(std::string(error).find(c.message_part), std::string::npos) << c.what << ": " << error;
-    }
+        return art_script_load(write_temp("bad_items.txt", text).c_str(), *s, error, size);
+    });
 }
 
 TEST(PixelMapFile, ReadsRowsAndDrawsMirrored) {
@@ -146,12 +152,10 @@ TEST(PixelMapFile, RefusesBadMaps) {
         {"stray text", "legend . mask\nhello\n", ":2:"},
         {"no rows", "legend . mask\n", "no rows"},
     };
-    for (const BadText& c : cases) {
+    expect_refused(cases, [&p](const char* text, char* error, int size) {
         auto m = std::make_unique<PixelMap>();
-        std::string path = write_temp("bad_map.txt", c.text);
-        EXPECT_EQ(pixel_map_load(path.c_str(), p, *m, error, sizeof error), -1) << c.what;
-        EXPECT_NE(std::string(error).find(c.message_part), std::string::npos) << c.what << ": " << error;
-    }
+        return pixel_map_load(write_temp("bad_map.txt", text).c_str(), p, *m, error, size);
+    });
 }
 
 // A data folder of the given item list over a one-colour palette.
@@ -179,13 +183,11 @@ TEST(DrawItem, FailsCleanlyOnBadSteps) {
         {"pixel map name leaving the folder", "0 32x32 sprite ../palette 0 0\n", "only a-z"},
         {"tree piece outside the tree", "0 32x32 tree 2 0\n", "expected 0..1"},
     };
-    for (const BadText& c : cases) {
-        auto s = sources_with(c.text);
+    expect_refused(cases, [](const char* text, char* error, int size) {
+        auto s = sources_with(text);
         Canvas out;
-        char error[320] = {};
-        EXPECT_EQ(art_draw_item(*s, s->tiles, 0, out, error, sizeof error), -1) << c.what;
-        EXPECT_NE(std::string(error).find(c.message_part), std::string::npos) << c.what << ": " << error;
-    }
+        return art_draw_item(*s, s->tiles, 0, out, error, size);
+    });
     auto s = sources_with("0 32x32 fill night\n");
     Canvas out;
     char error[320] = {};

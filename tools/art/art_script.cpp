@@ -45,40 +45,26 @@ static bool parse_steps(const LineWords& words, ArtItem& item) {
 int art_script_load(const char* path, ArtScript& out, char* error, int error_size) {
     out.count = 0;
     bool seen[SCRIPT_MAX_ITEMS] = {};
-    FILE* f = std::fopen(path, "r");
-    if (f == nullptr) {
-        std::snprintf(error, error_size, "%s: cannot open", path);
-        return -1;
-    }
-    char line[1024];
-    LineWords words;
-    int line_no = 0;
-    int result = 0;
-    while (result == 0 && std::fgets(line, sizeof line, f) != nullptr) {
-        line_no++;
-        split_words(line, words);
-        if (words.count == 0)
-            continue;
+    int result = read_word_lines(path, error, error_size, [&](int, const LineWords& words, char* why, int why_size) {
         int n = -1;
         ArtItem item;
         if (words.too_long || words.count < 3 || !parse_int(words.word[0], n) || n < 0 ||
-            n >= SCRIPT_MAX_ITEMS || !parse_size(words.word[1], item.w, item.h) ||
-            !parse_steps(words, item)) {
-            std::snprintf(error, error_size,
-                          "%s:%d: expected: number (0..%d) WxH step [args] ; step ... (at most %d steps of %d args)",
-                          path, line_no, SCRIPT_MAX_ITEMS - 1, ITEM_MAX_STEPS, STEP_MAX_ARGS);
-            result = -1;
-        } else if (seen[n]) {
-            std::snprintf(error, error_size, "%s:%d: item %d given twice", path, line_no, n);
-            result = -1;
-        } else {
-            seen[n] = true;
-            out.item[n] = item;
-            if (n + 1 > out.count)
-                out.count = n + 1;
+            n >= SCRIPT_MAX_ITEMS || !parse_size(words.word[1], item.w, item.h) || !parse_steps(words, item)) {
+            std::snprintf(why, why_size,
+                          "expected: number (0..%d) WxH step [args] ; step ... (at most %d steps of %d args)",
+                          SCRIPT_MAX_ITEMS - 1, ITEM_MAX_STEPS, STEP_MAX_ARGS);
+            return false;
         }
-    }
-    std::fclose(f);
+        if (seen[n]) {
+            std::snprintf(why, why_size, "item %d given twice", n);
+            return false;
+        }
+        seen[n] = true;
+        out.item[n] = item;
+        if (n + 1 > out.count)
+            out.count = n + 1;
+        return true;
+    });
     for (int n = 0; result == 0 && n < out.count; n++)
         if (!seen[n]) {
             std::snprintf(error, error_size, "%s: item %d is missing", path, n);

@@ -7,21 +7,24 @@
 
 #include <cmath>
 
-// Wrapped noise from two octaves, dithered into one of three tones.
-static int three_tones(int x, int y, uint32_t seed, float low, float high) {
-    float n = smooth_noise(x, y, 8, TILE_PX, seed) * 0.6f + smooth_noise(x, y, 4, TILE_PX, seed + 7) * 0.4f;
-    n += (dither_threshold(x, y) - 0.5f) * 0.18f;
-    return n < low ? 0 : n < high ? 1 : 2;
+// A tile of wrapped noise from two octaves, dithered into three tones
+// (dark below `low`, light above `high`).
+static Canvas mottled(const Rgb tone[3], uint32_t seed, float low, float high) {
+    Canvas c = canvas_make(TILE_PX, TILE_PX, tone[1]);
+    for (int y = 0; y < TILE_PX; y++)
+        for (int x = 0; x < TILE_PX; x++) {
+            float n = smooth_noise(x, y, 8, TILE_PX, seed) * 0.6f + smooth_noise(x, y, 4, TILE_PX, seed + 7) * 0.4f;
+            n += (dither_threshold(x, y) - 0.5f) * 0.18f;
+            canvas_put(c, x, y, tone[n < low ? 0 : n < high ? 1 : 2]);
+        }
+    return c;
 }
 
 Canvas grass_texture(ArtContext& ctx, uint32_t seed, int blades) {
     Rgb tone[3] = {art_colour(ctx, "grass_dark"), art_colour(ctx, "grass"), art_colour(ctx, "grass_light")};
     Rgb tip = art_colour(ctx, "grass_tip");
     Rgb deep = art_colour(ctx, "grass_deep");
-    Canvas c = canvas_make(TILE_PX, TILE_PX, tone[1]);
-    for (int y = 0; y < TILE_PX; y++)
-        for (int x = 0; x < TILE_PX; x++)
-            canvas_put(c, x, y, tone[three_tones(x, y, seed, 0.24f, 0.74f)]);
+    Canvas c = mottled(tone, seed, 0.24f, 0.74f);
     // Blades: a light tip over a dark root, leaning a little.
     for (int k = 0; k < blades; k++) {
         int bx = static_cast<int>(hash_point(k, 1, seed) % TILE_PX);
@@ -38,12 +41,9 @@ Canvas grass_texture(ArtContext& ctx, uint32_t seed, int blades) {
 Canvas water_texture(ArtContext& ctx, uint32_t seed) {
     Rgb tone[3] = {art_colour(ctx, "water_deep"), art_colour(ctx, "water"), art_colour(ctx, "water_light")};
     Rgb glint = art_colour(ctx, "water_glint");
-    Canvas c = canvas_make(TILE_PX, TILE_PX, tone[1]);
-    for (int y = 0; y < TILE_PX; y++)
-        for (int x = 0; x < TILE_PX; x++) {
-            int t = three_tones(x, y, seed, 0.27f, 0.84f);
-            canvas_put(c, x, y, tone[t < 2 ? t : 1]);
-        }
+    // Open water has no light patches: those are the ripples.
+    const Rgb body[3] = {tone[0], tone[1], tone[1]};
+    Canvas c = mottled(body, seed, 0.27f, 0.84f);
     // Ripples: short light dashes with a dark trough beneath.
     for (int k = 0; k < 9; k++) {
         int rx = static_cast<int>(hash_point(k, 5, seed) % TILE_PX);
@@ -63,10 +63,7 @@ Canvas dirt_texture(ArtContext& ctx, uint32_t seed) {
     Rgb tone[3] = {art_colour(ctx, "dirt_dark"), art_colour(ctx, "dirt"), art_colour(ctx, "dirt_light")};
     Rgb stone = art_colour(ctx, "pebble");
     Rgb stone_dark = art_colour(ctx, "dirt_dark");
-    Canvas c = canvas_make(TILE_PX, TILE_PX, tone[1]);
-    for (int y = 0; y < TILE_PX; y++)
-        for (int x = 0; x < TILE_PX; x++)
-            canvas_put(c, x, y, tone[three_tones(x, y, seed, 0.3f, 0.72f)]);
+    Canvas c = mottled(tone, seed, 0.3f, 0.72f);
     for (int k = 0; k < 7; k++) {
         int sx = static_cast<int>(hash_point(k, 8, seed) % TILE_PX);
         int sy = static_cast<int>(hash_point(k, 9, seed) % TILE_PX);

@@ -6,27 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 
-void lit_blob(Canvas& c, float cx, float cy, float rx, float ry, const Tones& tones, float grain, uint32_t seed) {
-    if (rx <= 0 || ry <= 0)
-        return;
-    for (int y = static_cast<int>(cy - ry - 1); y <= static_cast<int>(cy + ry + 1); y++)
-        for (int x = static_cast<int>(cx - rx - 1); x <= static_cast<int>(cx + rx + 1); x++) {
-            float nx = (x + 0.5f - cx) / rx;
-            float ny = (y + 0.5f - cy) / ry;
-            float d2 = nx * nx + ny * ny;
-            if (d2 > 1.0f)
-                continue;
-            float nz = std::sqrt(1.0f - d2);
-            // Light from the top left, a little toward the viewer.
-            float light = (-0.55f * nx - 0.65f * ny + 0.55f * nz) * 0.62f + 0.42f;
-            light += (hash_unit(x, y, seed) - 0.5f) * grain;
-            light += (dither_threshold(x, y) - 0.5f) * 0.22f;
-            int tone = light < 0.28f ? 0 : light < 0.52f ? 1 : light < 0.78f ? 2 : 3;
-            canvas_put(c, x, y, tones.t[tone]);
-        }
-}
+namespace {
 
-void fill_ellipse(Canvas& c, float cx, float cy, float rx, float ry, Rgb colour) {
+// Calls visit(x, y, nx, ny) for every pixel whose centre lies inside the
+// ellipse; (nx, ny) is the centre's position relative to the radii.
+template <typename Visit>
+void each_ellipse_pixel(float cx, float cy, float rx, float ry, Visit visit) {
     if (rx <= 0 || ry <= 0)
         return;
     for (int y = static_cast<int>(cy - ry - 1); y <= static_cast<int>(cy + ry + 1); y++)
@@ -34,8 +19,37 @@ void fill_ellipse(Canvas& c, float cx, float cy, float rx, float ry, Rgb colour)
             float nx = (x + 0.5f - cx) / rx;
             float ny = (y + 0.5f - cy) / ry;
             if (nx * nx + ny * ny <= 1.0f)
-                canvas_put(c, x, y, colour);
+                visit(x, y, nx, ny);
         }
+}
+
+bool is_shape(const Canvas& c, int x, int y) {
+    return !(canvas_get(c, x, y) == MASK_RGB);
+}
+
+}  // namespace
+
+void lit_blob(Canvas& c, float cx, float cy, float rx, float ry, const Tones& tones, float grain, uint32_t seed) {
+    each_ellipse_pixel(cx, cy, rx, ry, [&](int x, int y, float nx, float ny) {
+        float nz = std::sqrt(std::fmax(0.0f, 1.0f - nx * nx - ny * ny));
+        // Light from the top left, a little toward the viewer.
+        float light = (-0.55f * nx - 0.65f * ny + 0.55f * nz) * 0.62f + 0.42f;
+        light += (hash_unit(x, y, seed) - 0.5f) * grain;
+        light += (dither_threshold(x, y) - 0.5f) * 0.22f;
+        int tone = light < 0.28f ? 0 : light < 0.52f ? 1 : light < 0.78f ? 2 : 3;
+        canvas_put(c, x, y, tones.t[tone]);
+    });
+}
+
+void fill_ellipse(Canvas& c, float cx, float cy, float rx, float ry, Rgb colour) {
+    each_ellipse_pixel(cx, cy, rx, ry, [&](int x, int y, float, float) { canvas_put(c, x, y, colour); });
+}
+
+void dither_ellipse(Canvas& c, float cx, float cy, float rx, float ry, Rgb colour) {
+    each_ellipse_pixel(cx, cy, rx, ry, [&](int x, int y, float, float) {
+        if (((x + y) & 1) == 0)
+            canvas_put(c, x, y, colour);
+    });
 }
 
 void draw_line(Canvas& c, int x0, int y0, int x1, int y1, Rgb colour) {
@@ -56,22 +70,6 @@ void draw_line(Canvas& c, int x0, int y0, int x1, int y1, Rgb colour) {
             y0 += sy;
         }
     }
-}
-
-void dither_ellipse(Canvas& c, float cx, float cy, float rx, float ry, Rgb colour) {
-    if (rx <= 0 || ry <= 0)
-        return;
-    for (int y = static_cast<int>(cy - ry - 1); y <= static_cast<int>(cy + ry + 1); y++)
-        for (int x = static_cast<int>(cx - rx - 1); x <= static_cast<int>(cx + rx + 1); x++) {
-            float nx = (x + 0.5f - cx) / rx;
-            float ny = (y + 0.5f - cy) / ry;
-            if (nx * nx + ny * ny <= 1.0f && ((x + y) & 1) == 0)
-                canvas_put(c, x, y, colour);
-        }
-}
-
-static bool is_shape(const Canvas& c, int x, int y) {
-    return !(canvas_get(c, x, y) == MASK_RGB);
 }
 
 void outline_inside(Canvas& c, Rgb colour, bool edge_counts) {

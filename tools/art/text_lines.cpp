@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 void split_words(const char* line, LineWords& out) {
@@ -41,4 +42,29 @@ bool parse_int(const char* text, int& out) {
         return false;
     out = static_cast<int>(v);
     return true;
+}
+
+int read_word_lines(const char* path, char* error, int error_size, const LineHandler& handle) {
+    FILE* f = std::fopen(path, "r");
+    if (f == nullptr) {
+        std::snprintf(error, error_size, "%s: cannot open", path);
+        return -1;
+    }
+    char line[1024];
+    LineWords words;
+    int line_no = 0;
+    int result = 0;
+    while (result == 0 && std::fgets(line, sizeof line, f) != nullptr) {
+        line_no++;
+        split_words(line, words);
+        if (words.count == 0)
+            continue;
+        char why[256] = {};
+        if (!handle(line_no, words, why, sizeof why)) {
+            std::snprintf(error, error_size, "%s:%d: %s", path, line_no, why);
+            result = -1;
+        }
+    }
+    std::fclose(f);
+    return result;
 }

@@ -15,3 +15,13 @@ struct LineWords {
 void split_words(const char* line, LineWords& out);
 // Parses a whole decimal int; false for empty, malformed or out-of-range text.
 bool parse_int(const char* text, int& out);
+
+#include <functional>
+
+// Reads the text file at `path` line by line and calls `handle` with the
+// line number and the words of every line that has any. `handle` returns
+// false to stop, with its reason in `why`. Returns 0 when every line was
+// taken; -1 otherwise, with "path:line: reason" (or "path: cannot open") in
+// `error`.
+using LineHandler = std::function<bool(int line_no, const LineWords& words, char* why, int why_size)>;
+int read_word_lines(const char* path, char* error, int error_size, const LineHandler& handle);
