@@ -15,7 +15,9 @@ namespace {
 Rgb course_pixel(const Rgb tone[4], int x, int y) {
     int course = y / 8, in_y = y % 8;
     int in_x = (x + (course % 2) * 4) % 8;
-    if (in_x == 0 || in_y == 7)
+    // Tiles overlap the course above, so the joints between them show only
+    // on their lower half.
+    if (in_y == 7 || (in_x == 0 && in_y >= 3))
         return tone[0];
     if (in_y == 6 && (in_x == 1 || in_x == 7))
         return tone[0];

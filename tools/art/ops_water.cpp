@@ -131,11 +131,16 @@ void op_bridge(ArtContext& ctx, Canvas& c, const ArtStep& step) {
                 p = along % 8 == 1 ? tone[0] : rail;  // rail with its posts
             else if (side == 6 || side == 25)
                 p = tone[0];
-            else if (along % 5 == 4)
+            else if (along % 4 == 3)
                 p = gap;
             else {
-                float grain = hash_unit(along / 5, side / 3, 17) + (dither_threshold(x, y) - 0.5f) * 0.3f;
-                p = tone[grain < 0.3f ? 0 : grain < 0.75f ? 1 : 2];
+                // One tone per plank, a lit edge, and a knot here and there.
+                int plank = along / 4;
+                p = tone[1 + static_cast<int>(hash_point(plank, 0, 17) % 2)];
+                if (along % 4 == 0)
+                    p = tone[2];
+                if (hash_point(plank, side, 18) % 11 == 0)
+                    p = tone[0];
             }
             canvas_put(c, x, y, p);
         }
