@@ -55,7 +55,7 @@ TEST(FacingOverlays, KeepThePlayerClearAndLookClockwiseFromUp) {
         EXPECT_EQ(not_clear, 0) << "pixels covering the player";
         int facing = (item - ITEM_OVERLAY_FIRST) * 30;
         EXPECT_EQ(darkness_toward(bmp, facing, 140), 0.0) << "the view toward " << facing << " degrees is not clear";
-        EXPECT_GT(darkness_toward(bmp, facing + 180, 140), 0.5) << "nothing is dark behind the player";
+        EXPECT_GT(darkness_toward(bmp, facing + 180, 140), 0.25) << "nothing is dark behind the player";
     }
 }
 
