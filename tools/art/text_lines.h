@@ -2,6 +2,8 @@
 // into fixed buffers: the reader of every art source file.
 #pragma once
 
+#include <functional>
+
 constexpr int WORD_LEN = 24;     // longest word plus its NUL
 constexpr int LINE_WORDS = 64;   // most words on one line
 
@@ -16,7 +18,6 @@ void split_words(const char* line, LineWords& out);
 // Parses a whole decimal int; false for empty, malformed or out-of-range text.
 bool parse_int(const char* text, int& out);
 
-#include <functional>
 
 // Reads the text file at `path` line by line and calls `handle` with the
 // line number and the words of every line that has any. `handle` returns
