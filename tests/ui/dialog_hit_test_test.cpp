@@ -122,7 +122,7 @@ TEST(DialogHitTest, NoRecordPastTheLayoutsEndIsRead) {
         std::size_t view;  // words the runner is given
     } cases[] = {
         {"LAYOUT_END", {WIDGET_BUTTON, 1, 300, 0, LAYOUT_END, WIDGET_BUTTON, 1, 0, 0}, 9},
-        {"an unknown kind", {WIDGET_BUTTON, 1, 300, 0, 999, WIDGET_BUTTON, 1, 0, 0}, 9},
+        {"an unknown kind", {WIDGET_BUTTON, 1, 300, 0, 999, 0, 0, 0, WIDGET_BUTTON, 1, 0, 0}, 12},
         {"a record cut by LAYOUT_END", {WIDGET_BUTTON, 1, LAYOUT_END, WIDGET_BUTTON, 1, 0, 0}, 7},
         {"the view's end", {WIDGET_BUTTON, 1, 300, 0, WIDGET_BUTTON, 1, 0, 0, LAYOUT_END}, 4},
         {"a record cut by the view's end",

@@ -252,7 +252,7 @@ TEST_F(DialogRunner, WithoutABackBufferItStillRunsAndReturns) {
 
 TEST_F(DialogRunner, AnUnknownKindEndsTheLayout) {
     const std::int32_t layout[] = {
-        WIDGET_BUTTON, 1, 20, 20, 0x999, WIDGET_BUTTON, 1, 20, 60, LAYOUT_END,
+        WIDGET_BUTTON, 1, 20, 20, 0x999, 0, 0, 0, WIDGET_BUTTON, 1, 20, 60, LAYOUT_END,
     };
     const int second_button[] = {X1 + 25, Y1 + 65};  // the record after the unknown word
     Script script;

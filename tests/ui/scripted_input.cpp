@@ -7,7 +7,10 @@ Script* script = nullptr;
 
 // The step of the pass in progress; its keys are queued on first use.
 const ScriptStep* current() {
-    if (script->step >= script->steps.size()) {
+    // Past the last step, or more passes than steps (a runner that never
+    // pauses): the seam holds KEY_TILDE so the dialog cannot run away.
+    if (script->step >= script->steps.size() ||
+        static_cast<std::size_t>(script->passes - script->passes_at_use) > script->steps.size()) {
         script->ran_out = 1;
         return nullptr;
     }
@@ -77,6 +80,7 @@ const DialogInput SCRIPTED = {
 
 void use_script(Script& s) {
     script = &s;
+    s.passes_at_use = s.passes;
     s.queue.assign(s.keys_before_open.begin(), s.keys_before_open.end());
     set_dialog_input(&SCRIPTED);
 }

@@ -35,6 +35,7 @@ struct Script {
     // Internal: the step in force and whether its keys are queued.
     std::size_t step = 0;
     int step_started = 0;
+    int passes_at_use = 0;
 };
 
 // Puts the script's table in use until set_dialog_input(nullptr).

@@ -63,7 +63,8 @@ TEST_F(PainterProbe, CaptionHasFourFramesAndTheBackdrop) {
     check(200, 50,
           {{{0, 0}, black}, {{100, 20}, black}, {{1, 1}, dark}, {{99, 19}, dark},
            {{2, 2}, middle}, {{98, 18}, middle}, {{3, 3}, light}, {{97, 17}, light},
-           {{4, 4}, backdrop}, {{96, 16}, backdrop}, {{-1, 0}, game}, {{101, 21}, game}},
+           {{4, 4}, backdrop}, {{96, 16}, backdrop}, {{97, 16}, light}, {{96, 17}, light},
+           {{-1, 0}, game}, {{101, 21}, game}},
           "caption");
 }
 
