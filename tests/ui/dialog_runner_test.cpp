@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -260,6 +261,42 @@ TEST_F(DialogRunner, AnUnknownKindEndsTheLayout) {
     EXPECT_EQ(run(script, layout), DIALOG_ABORTED);
     EXPECT_EQ(pixel(X1 + 20, Y1 + 20), white);     // the first button is drawn
     EXPECT_EQ(pixel(X1 + 20, Y1 + 60), backdrop);  // the second is not
+}
+
+}  // namespace
+
+namespace {
+
+// Random layouts and texts in buffers of their exact size (so that a
+// sanitizer build sees any read past them) run one pass each.
+TEST_F(DialogRunner, RandomLayoutsAndTextsStayInsideTheirBuffers) {
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    const std::int32_t words[] = {WIDGET_CAPTION, WIDGET_BUTTON, WIDGET_FIELD, WIDGET_LABEL,
+                                  WIDGET_LABEL_BUTTON, WIDGET_PICTURE, WIDGET_PICTURE_BUTTON,
+                                  LAYOUT_END, 0, 1, 2, 22, -1, 999, INT32_MAX, INT32_MIN};
+    const char bytes[] = {'$', '~', '\xAC', 'W', ' ', '\0', '\x7F', '\xFF'};
+    for (int round = 0; round < 500; round++) {
+        std::vector<std::int32_t> layout(next(40));
+        for (std::int32_t& w : layout)
+            w = next(3) == 0 ? static_cast<std::int32_t>(next(700)) - 50 : words[next(16)];
+        std::vector<char> texts(next(600));
+        for (char& c : texts)
+            c = bytes[next(8)];
+        Script script;
+        ScriptStep step{static_cast<int>(next(640)), static_cast<int>(next(480)), 1, 0, {}};
+        step.keys = {char_key('$'), char_key('W')};
+        script.steps = {step, step, step};
+        use_script(script);
+        const int result = run_dialog(layout, texts, static_cast<int>(next(640)) - 100,
+                                      static_cast<int>(next(480)) - 100, static_cast<int>(next(700)),
+                                      static_cast<int>(next(500)));
+        EXPECT_TRUE(result == DIALOG_ABORTED || (result >= 1 && result < FIELD_HIT_BASE))
+            << "round " << round << " gave " << result;
+    }
 }
 
 }  // namespace
