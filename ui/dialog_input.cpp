@@ -1,4 +1,4 @@
-// Allegro's real input, screen and pause calls behind the dialog input table.
+// Allegro's real input, screen and sleep calls behind the dialog input table.
 #include "ui/dialog_input.h"
 
 #include "game/program.h"
@@ -26,7 +26,7 @@ void allegro_present(BITMAP* picture) {
         blit(picture, screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }
 
-void allegro_pause() { rest(DIALOG_PASS_PAUSE_MS); }
+void allegro_sleep(int ms) { rest(ms > 0 ? static_cast<unsigned>(ms) : 0u); }
 
 BITMAP* allegro_create_bitmap(int w, int h) { return create_bitmap(w, h); }
 
@@ -37,7 +37,7 @@ const DialogInput* current = &ALLEGRO_DIALOG_INPUT;
 const DialogInput ALLEGRO_DIALOG_INPUT = {
     allegro_mouse_x,      allegro_mouse_y,      allegro_mouse_b, allegro_key_down,
     allegro_keypressed,   allegro_readkey,      allegro_clear_keybuf,
-    allegro_show_pointer, allegro_present,      allegro_pause,   allegro_create_bitmap,
+    allegro_show_pointer, allegro_present,      allegro_sleep,   allegro_create_bitmap,
 };
 
 const DialogInput& dialog_input() { return *current; }

@@ -1,11 +1,10 @@
 // The dialog runner's contact with the machine: a table of operations for the
-// mouse, the key state and queue, the pointer, the screen and the pause
-// between passes. Allegro's real calls by default; tests put a script in.
+// mouse, the key state and queue, the pointer, the screen, the sleep between
+// passes and the saved copy of the picture. Allegro's real calls by default; tests put a script in.
 #pragma once
 
 #include <allegro.h>
 
-constexpr int DIALOG_PASS_PAUSE_MS = 1;  // an idle dialog sleeps instead of spinning
 
 struct DialogInput {
     int (*mouse_x)();
@@ -17,11 +16,11 @@ struct DialogInput {
     void (*clear_keybuf)();              // discards every queued key
     void (*show_pointer)(int shown);     // 1 shows the mouse pointer on the screen, 0 hides it
     void (*present)(BITMAP* picture);    // copies the 640 x 480 picture to the screen
-    void (*pause)();                     // between two passes of a dialog
+    void (*sleep)(int ms);               // gives the processor away for about ms milliseconds
     BITMAP* (*create_bitmap)(int w, int h);  // the saved copy of the game picture
 };
 
-// Allegro's real calls, with rest(DIALOG_PASS_PAUSE_MS) as the pause.
+// Allegro's real calls; sleep is rest.
 extern const DialogInput ALLEGRO_DIALOG_INPUT;
 
 // The table in use; never null.

@@ -6,6 +6,7 @@
 #include "game/program.h"
 #include "ui/dialog_hit_test.h"
 #include "ui/dialog_input.h"
+#include "ui/dialog_pause.h"
 #include "ui/text_entry.h"
 #include "ui/text_list.h"
 #include "ui/widgets.h"
@@ -115,7 +116,7 @@ int run_dialog(DialogLayout layout, std::span<const char> texts, int x1, int y1,
             result = DIALOG_ABORTED;
         if (result != 0)
             break;
-        input.pause();
+        dialog_pause(input);
     }
 
     input.show_pointer(0);

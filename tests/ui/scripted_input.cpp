@@ -59,12 +59,19 @@ void s_present(BITMAP* picture) {
     if (script->on_present)
         script->on_present(picture, script->passes);
     script->passes++;
+    script->presented = 1;
 }
 
-void s_pause() {
-    script->pauses++;
-    script->step++;
-    script->step_started = 0;
+// The first sleep after a present begins the pause before the next pass:
+// the next step's state is in force from then on.
+void s_sleep(int ms) {
+    if (script->presented) {
+        script->presented = 0;
+        script->pauses++;
+        script->step++;
+        script->step_started = 0;
+    }
+    script->slept_ms += ms;
 }
 
 BITMAP* s_create_bitmap(int w, int h) {
@@ -73,7 +80,7 @@ BITMAP* s_create_bitmap(int w, int h) {
 
 const DialogInput SCRIPTED = {
     s_mouse_x,  s_mouse_y, s_mouse_b, s_key_down, s_keypressed,    s_readkey,
-    s_clear_keybuf, s_show_pointer, s_present, s_pause, s_create_bitmap,
+    s_clear_keybuf, s_show_pointer, s_present, s_sleep, s_create_bitmap,
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A scripted dialog input: each pass of a dialog sees one step of mouse and
-// key state, and the seam records what the runner asked of it.
+// A scripted dialog input: each pass of a dialog, with the pause after it,
+// sees one step of mouse and key state; the seam records what the runner
+// asked of it.
 #pragma once
 
 #include "ui/dialog_input.h"
@@ -25,7 +26,8 @@ struct Script {
 
     // What happened.
     int passes = 0;       // presents
-    int pauses = 0;
+    int pauses = 0;       // pauses between passes
+    int slept_ms = 0;     // all the sleeps of those pauses
     int keys_read = 0;    // readkey calls
     int pointer_shown = 0;
     int pointer_hidden_at_present = 1;  // stays 1 while every present came with the pointer hidden
@@ -36,6 +38,7 @@ struct Script {
     std::size_t step = 0;
     int step_started = 0;
     int passes_at_use = 0;
+    int presented = 0;
 };
 
 // Puts the script's table in use until set_dialog_input(nullptr).
