@@ -37,6 +37,15 @@ void text_at(int x, int y, const char* text) {
         textout_ex(back_buffer, font, text, x, y, colour_white(), -1);
 }
 
+// Black, dark, middle and light grey rectangles, each one pixel inside the
+// last, from (x, y)-(x + w, y + h): the frame of captions and fields.
+void framed_box(int x, int y, int w, int h) {
+    const int colours[] = {colour_black(), colour_dark_grey(), colour_middle_grey(),
+                           colour_light_grey()};
+    for (int i = 0; i < 4; i++)
+        fill(x + i, y + i, x + w - i, y + h - i, colours[i]);
+}
+
 }  // namespace
 
 LabelSize label_size(const char* text) {
@@ -77,10 +86,7 @@ void draw_button(int x, int y, const char* text) {
 void draw_caption(int x, int y, const char* text) {
     if (back_buffer == nullptr)
         return;
-    fill(x, y, x + 100, y + 20, colour_black());
-    fill(x + 1, y + 1, x + 99, y + 19, colour_dark_grey());
-    fill(x + 2, y + 2, x + 98, y + 18, colour_middle_grey());
-    fill(x + 3, y + 3, x + 97, y + 17, colour_light_grey());
+    framed_box(x, y, 100, 20);
     draw_backdrop(x + 4, y + 4, 93, 13);
     text_at(x + 3, y + 5, text);
 }
@@ -88,10 +94,7 @@ void draw_caption(int x, int y, const char* text) {
 void draw_field(int x, int y, const char* text) {
     if (back_buffer == nullptr)
         return;
-    fill(x, y, x + 300, y + 20, colour_black());
-    fill(x + 1, y + 1, x + 299, y + 19, colour_dark_grey());
-    fill(x + 2, y + 2, x + 298, y + 18, colour_middle_grey());
-    fill(x + 3, y + 3, x + 297, y + 17, colour_light_grey());
+    framed_box(x, y, 300, 20);
     text_at(x + 3, y + 5, text);
 }
 
