@@ -85,7 +85,7 @@ int run_dialog(DialogLayout layout, std::span<const char> texts, int x1, int y1,
     int result = 0;
 
     // Without the saved copy every pass paints over the last one, which
-    // looks the same: every widget paints its whole face.
+    // looks the same: every widget but a masked picture paints its whole face.
     BITMAP* saved = nullptr;
     if (back_buffer != nullptr) {
         saved = input.create_bitmap(back_buffer->w, back_buffer->h);

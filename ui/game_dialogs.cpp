@@ -48,7 +48,7 @@ int run_dialog_form(const DialogForm& form) {
     return run_dialog(form.layout, form.texts, form.x1, form.y1, form.x2, form.y2);
 }
 
-const DialogForm MAIN_MENU_DIALOG = {MAIN_MENU_LAYOUT, MAIN_MENU_TEXTS, 50, 50, 190, 150};
-const DialogForm NAME_DIALOG = {NAME_LAYOUT, NAME_TEXTS, 100, 100, 450, 220};
-const DialogForm PAUSE_DIALOG = {PAUSE_LAYOUT, PAUSE_TEXTS, 50, 50, 200, 275};
-const DialogForm CHAT_DIALOG = {CHAT_LAYOUT, CHAT_TEXTS, 200, 200, 500, 360};
+constinit const DialogForm MAIN_MENU_DIALOG = {MAIN_MENU_LAYOUT, MAIN_MENU_TEXTS, 50, 50, 190, 150};
+constinit const DialogForm NAME_DIALOG = {NAME_LAYOUT, NAME_TEXTS, 100, 100, 450, 220};
+constinit const DialogForm PAUSE_DIALOG = {PAUSE_LAYOUT, PAUSE_TEXTS, 50, 50, 200, 275};
+constinit const DialogForm CHAT_DIALOG = {CHAT_LAYOUT, CHAT_TEXTS, 200, 200, 500, 360};
