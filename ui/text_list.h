@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 constexpr char TEXT_LIST_SEPARATOR = '$';
 constexpr unsigned char LABEL_END = 0xAC;  // ends a label text; '~' breaks its lines
@@ -26,9 +27,12 @@ template <size_t N, size_t M>
 void text_list_get(const char (&list)[N], char (&out)[M], int n) {
     text_list_get(list, N, out, M, n);
 }
-template <size_t M>
-void text_list_get(const char* list, char (&out)[M], int n) {
-    text_list_get(list, static_cast<size_t>(-1), out, M, n);
+// A list given by a pointer alone ends at its first NUL. Arrays take the
+// form above, which knows where they end.
+template <typename List, size_t M>
+    requires std::is_pointer_v<std::remove_cvref_t<List>>
+void text_list_get(List&& list, char (&out)[M], int n) {
+    text_list_get(static_cast<const char*>(list), static_cast<size_t>(-1), out, M, n);
 }
 template <size_t N>
 void text_list_set(const char* text, char (&list)[N], int n) {
