@@ -6,6 +6,7 @@
 #include "game/program.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -30,8 +31,23 @@ constexpr DisplayAttempt DISPLAY_ATTEMPTS[] = {
     {16, GFX_AUTODETECT_FULLSCREEN, "Full-screen 16-bit mode failed"},
 };
 
+// The window's close button and SIGTERM or SIGINT end the game through
+// the normal shutdown (Allegro's own signal handler can hang in its exit).
 void close_button_pressed() {
     quit_requested = 1;
+}
+
+void quit_signal(int) {
+    quit_requested = 1;
+}
+
+void install_quit_signals() {
+    struct sigaction action {};
+    action.sa_handler = quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 void set_transparent_text() {
@@ -70,6 +86,7 @@ int start_game() {
     }
     set_window_title("Pelmira");
     set_close_button_callback(close_button_pressed);
+    install_quit_signals();
     set_display_switch_mode(SWITCH_BACKGROUND);
     set_transparent_text();
 

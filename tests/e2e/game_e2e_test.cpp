@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <thread>
 #include <string>
@@ -198,6 +199,13 @@ TEST_F(GameE2E, KeypadMinusShowsTheConsoleWithTheGreeting) {
     EXPECT_TRUE(near(printed.at(280, 5), FIXTURE_CONSOLE_COLOUR));
     EXPECT_GT(bright_in_line(printed, 2), 30) << "no position line";
     EXPECT_GT(bright_in_line(printed, 3), 30) << "no position line";
+}
+
+TEST_F(GameE2E, TerminationSignalQuitsThroughTheNormalShutdown) {
+    auto game = start();
+    ASSERT_EQ(reach_play(*game), "");
+    game->process().send_signal(SIGTERM);
+    EXPECT_EQ(game->process().wait(5000), 0) << "output: " << game->output();
 }
 
 TEST_F(GameE2E, MissingDataFileEndsWithItsMessage) {

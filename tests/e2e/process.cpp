@@ -77,6 +77,11 @@ int Process::wait(int timeout_ms) {
     return status_;
 }
 
+void Process::send_signal(int signal) {
+    if (started() && !reaped_)
+        kill(pid_, signal);
+}
+
 void Process::stop() {
     if (!started() || reaped_)
         return;

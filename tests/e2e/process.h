@@ -24,6 +24,7 @@ public:
     // Exit code once the process ends within `timeout_ms`; 128 + signal if a
     // signal ended it; -1 on time-out (the process keeps running).
     int wait(int timeout_ms);
+    void send_signal(int signal);
     // SIGTERM, then SIGKILL if it has not ended within a second.
     void stop();
 
