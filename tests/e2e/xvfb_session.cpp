@@ -13,9 +13,11 @@ XvfbSession::XvfbSession() {
     int fds[2];
     if (fb_dir_.empty() || pipe(fds) != 0)
         return;
+    // -noreset: without it the server resets whenever its last client leaves
+    // (an xdotool call, say), and a client connecting meanwhile is refused.
     server_ = std::make_unique<Process>(
         std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24",
-                                 "-nolisten", "tcp", "-fbdir", fb_dir_, "-ardelay", "100000", "-arinterval",
+                                 "-nolisten", "tcp", "-noreset", "-fbdir", fb_dir_, "-ardelay", "100000", "-arinterval",
                                  "100000"},
         display_env("", current_path()), "", fb_dir_ + "/xvfb.log", std::vector<int>{fds[1]});
     close(fds[1]);
