@@ -1,10 +1,15 @@
-// Definitions of the program-wide objects and the checked datafile lookup.
+// Definitions of the program-wide objects, the frame timer callback and the
+// checked datafile lookup.
 #include "game/program.h"
 
 DATAFILE* tileset_data = nullptr;
 DATAFILE* global_data = nullptr;
 BITMAP* back_buffer = nullptr;
 std::atomic<int> frame_ready{0};
+
+void frame_timer_tick() {
+    frame_ready = 1;
+}
 
 BITMAP* datafile_bitmap(const DATAFILE* data, int index) {
     if (data == nullptr || index < 0)

@@ -29,6 +29,9 @@ extern DATAFILE* global_data;    // "PLMglobl.dat": the items above
 extern BITMAP* back_buffer;      // every frame is drawn here, then copied to the screen
 extern std::atomic<int> frame_ready;  // raised by frame_timer_tick on the timer thread
 
+// Timer callback: raises frame_ready and nothing else.
+void frame_timer_tick();
+
 // The bitmap of item `index` of a datafile, or null when the table holds no
 // bitmap there (datafiles end with a DAT_END entry).
 BITMAP* datafile_bitmap(const DATAFILE* data, int index);

@@ -1,0 +1,24 @@
+// The message console: the last nine lines of text in a text list, and the
+// panel that shows them in outlined green at the top of the screen.
+#pragma once
+
+constexpr int CONSOLE_LIST_SIZE = 10240;
+constexpr int CONSOLE_LINES = 9;
+constexpr int CONSOLE_ITEMS = 10;  // the tenth item is never used
+constexpr int CONSOLE_LINE_SIZE = 1024;
+constexpr int CONSOLE_PANEL_X = 271;
+
+extern char console_lines[CONSOLE_LIST_SIZE];
+extern int console_count;  // lines in use, 0 to 9
+
+// Makes the console ten empty items and no line in use.
+void console_clear();
+
+// Adds one line; when nine are in use the oldest scrolls out first.
+void console_add(const char* text);
+
+// Copies line n (0 to 8) into out, at most out_size - 1 characters.
+void console_line(int n, char* out, int out_size);
+
+// Draws the panel background and the nine lines into the back buffer.
+void draw_console();

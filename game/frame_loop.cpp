@@ -1,0 +1,70 @@
+// The frame loop and its steps.
+#include "game/frame_loop.h"
+
+#include "game/console.h"
+#include "game/movement.h"
+#include "game/program.h"
+#include "game/renderer.h"
+#include "game/world.h"
+
+#include <cstdio>
+
+int console_visible = 0;
+std::atomic<int> quit_requested{0};
+
+namespace {
+
+// Every frame shows layers 1, 2, 3, 5 and 6; layer 4 follows the player.
+void show_fixed_layers() {
+    for (int k : {1, 2, 3, 5, 6})
+        layer_visible[k - 1] = 1;
+}
+
+}  // namespace
+
+void console_key_step() {
+    if (key[KEY_MINUS_PAD])
+        console_visible = 1 - console_visible;
+}
+
+void position_key_step() {
+    if (!key[KEY_ASTERISK])
+        return;
+    char line[64];
+    std::snprintf(line, sizeof line, "X position: %i", static_cast<int>(player(1).x));
+    console_add(line);
+    std::snprintf(line, sizeof line, "Y position: %i", static_cast<int>(player(1).y));
+    console_add(line);
+}
+
+void draw_frame() {
+    show_fixed_layers();
+    clear_bitmap(back_buffer);
+    move_local_player();
+    draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5),
+               world_layer(6), player(1).x, player(1).y, layer_visible);
+    draw_facing_overlay();
+    console_key_step();
+    // The pause menu (F12) runs here once the dialog toolkit exists.
+    position_key_step();
+    // The chat line (T) runs here once the dialog toolkit exists.
+    if (console_visible == 1)
+        draw_console();
+}
+
+void wait_for_frame() {
+    for (int waited = 0; frame_ready == 0 && waited < FRAME_WAIT_LIMIT_MS; waited++)
+        rest(1);
+    frame_ready = 0;
+    // Registering the callback again only changes its period.
+    install_int(frame_timer_tick, FRAME_PERIOD_MS);
+}
+
+void run_frame_loop() {
+    while (quit_requested == 0) {
+        draw_frame();
+        // The network tick runs here during a network game.
+        wait_for_frame();
+        blit(back_buffer, screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+    }
+}

@@ -1,0 +1,26 @@
+// The frame loop: one frame every 33 ms, each frame a fixed order of steps.
+#pragma once
+
+#include <atomic>
+
+constexpr int FRAME_PERIOD_MS = 33;
+constexpr int FRAME_WAIT_LIMIT_MS = 200;  // the wait gives up if the timer stalls
+
+extern int console_visible;              // the console panel is drawn while 1
+extern std::atomic<int> quit_requested;  // the loop ends when 1; also set by the window's close button
+
+// Steps 1 to 11 of a frame: layer flags, clear, movement, world, overlay, the
+// play keys and the console panel, all into the back buffer.
+void draw_frame();
+
+// Frame step: keypad - switches the console panel, in every frame it is down.
+void console_key_step();
+// Frame step: keypad * prints the local position into the console.
+void position_key_step();
+
+// Waits for frame_ready (polling with rest(1), bounded in time), clears it
+// and sets the frame timer's period to 33 ms.
+void wait_for_frame();
+
+// Runs frames until quit_requested is 1.
+void run_frame_loop();

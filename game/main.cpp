@@ -1,0 +1,20 @@
+// The program's entry: start-up, title, set-up, frame loop, shutdown.
+#include "game/frame_loop.h"
+#include "game/game_setup.h"
+#include "game/program.h"
+#include "game/shutdown.h"
+#include "game/startup.h"
+#include "game/title.h"
+
+int main() {
+    if (start_game() != 0)
+        return 1;
+    fade_title_in();
+    // The main menu and the name entry run here once the dialog toolkit exists.
+    fade_title_out();
+    game_setup();
+    run_frame_loop();
+    shut_down();
+    return 0;
+}
+END_OF_MAIN()

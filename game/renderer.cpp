@@ -1,0 +1,133 @@
+// The world renderer: visit order, the three drawing passes and cell_index.
+#include "game/renderer.h"
+
+#include "game/draw_item.h"
+#include "game/program.h"
+
+#include <algorithm>
+
+namespace {
+
+// Scroll positions are 32-bit; the arithmetic runs in 64 bits so that no
+// position, however far off, overflows, and screen positions are kept in a
+// range Allegro's clipping handles.
+int32_t to_screen(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, -(1 << 24), 1 << 24));
+}
+
+void draw_tile(const TileLayer& layer, int32_t index, int32_t sx, int32_t sy, bool draw_zero) {
+    int32_t tile = layer[index];
+    if (tile == 0 && !draw_zero)
+        return;
+    draw_item(tileset_data, tile, sx, sy);
+}
+
+}  // namespace
+
+int32_t cell_index(int32_t x32, int32_t y32, int32_t width, int32_t height) {
+    int64_t x = x32, y = y32;
+    if (x < 0)
+        x -= CELL_SIZE;
+    if (y < 0)
+        y -= CELL_SIZE;
+    int64_t column = (-x) / CELL_SIZE + 10;
+    int64_t row = (-y) / CELL_SIZE + 6;
+    int64_t i = column + row * width;
+    int64_t last = static_cast<int64_t>(width) * height - 1;
+    if (i < 0)
+        i = 0;
+    if (i > last)
+        i = last;
+    return static_cast<int32_t>(std::max<int64_t>(i, 0));
+}
+
+int world_visit(const WorldMap& map, int32_t x, int32_t y, VisitedCell* cells) {
+    if (!map_is_valid(map))
+        return 0;
+    const int64_t w = map.width, h = map.height;
+    int64_t c0 = -static_cast<int64_t>(x) / CELL_SIZE;
+    int64_t r0 = -static_cast<int64_t>(y) / CELL_SIZE;
+    c0 = std::max<int64_t>(c0, 0);
+    r0 = std::max<int64_t>(r0, 0);
+    c0 = std::min<int64_t>(c0, w - VISIT_COLUMNS);
+    r0 = std::min<int64_t>(r0, h - VISIT_ROWS);
+    const int64_t xa = x + CELL_SIZE * c0;
+    const int64_t ya = y + CELL_SIZE * r0;
+    const int64_t start = c0 + r0 * w;
+    // The row factor is r0 + 16, not 16: the visit reaches further down the
+    // further the view is scrolled.
+    const int64_t n = std::min(w * (r0 + VISIT_ROWS) + 1, w * h - start);
+
+    int count = 0;
+    int64_t sx = -CELL_SIZE, sy = 0;
+    for (int64_t i = 0; i < n && count < MAP_CAPACITY;) {
+        cells[count++] = {static_cast<int32_t>(start + i), to_screen(sx + xa), to_screen(sy + ya)};
+        i++;
+        sx += CELL_SIZE;
+        if (sx == CELL_SIZE * (VISIT_COLUMNS - 1)) {
+            sx = -CELL_SIZE;
+            sy += CELL_SIZE;
+            i += w - VISIT_COLUMNS;
+        }
+    }
+    return count;
+}
+
+void draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& layer3,
+                const TileLayer& layer4, const TileLayer& layer5, const TileLayer& layer6,
+                int32_t x, int32_t y, const LayerFlags& visible) {
+    VisitedCell cells[MAP_CAPACITY];
+    const int count = world_visit(map, x, y, cells);
+    if (count == 0 || back_buffer == nullptr)
+        return;
+
+    acquire_bitmap(back_buffer);
+    for (int k = 0; k < count; k++) {
+        const VisitedCell& c = cells[k];
+        if (visible[0] == 1)
+            draw_tile(map.layer1, c.index, c.screen_x, c.screen_y, true);
+        if (visible[1] == 1)
+            draw_tile(layer2, c.index, c.screen_x, c.screen_y, false);
+        if (visible[2] == 1)
+            draw_tile(layer3, c.index, c.screen_x, c.screen_y, false);
+    }
+    for (int k = 0; k < count; k++) {
+        const VisitedCell& c = cells[k];
+        draw_cell_players(c.screen_x, c.screen_y);
+        if (visible[3] == 1)
+            draw_tile(layer4, c.index, c.screen_x, c.screen_y, false);
+        if (visible[4] == 1)
+            draw_tile(layer5, c.index, c.screen_x, c.screen_y, false);
+    }
+    if (visible[5] == 1) {
+        for (int k = 0; k < count; k++) {
+            const VisitedCell& c = cells[k];
+            draw_tile(layer6, c.index, c.screen_x, c.screen_y, false);
+        }
+    }
+    release_bitmap(back_buffer);
+}
+
+void draw_cell_players(int32_t sx, int32_t sy) {
+    const PlayerRecord& local = player(1);
+    // Exactly one visited cell lies in this box while the player is on the map.
+    if (sx > 272 && sx <= 304 && sy > 192 && sy <= 224) {
+        if (editor_active == 1)
+            draw_item(global_data, ITEM_EDITOR_MARKER, EDITOR_MARKER_X, EDITOR_MARKER_Y);
+        else
+            draw_item(global_data, local.frame, LOCAL_PLAYER_X, LOCAL_PLAYER_Y, local.facing != DIR_RIGHT);
+    }
+    if (editor_active == 1)
+        return;
+    const int32_t local_x = local.x, local_y = local.y;
+    for (int n = 2; n <= PLAYER_COUNT; n++) {
+        const PlayerRecord& remote = player(n);
+        if (remote.active != 1)
+            continue;
+        // Each field is read once: the network tick may change it meanwhile.
+        const int32_t px = (local_x - remote.x) + LOCAL_PLAYER_X;
+        const int32_t py = (local_y - remote.y) + LOCAL_PLAYER_Y;
+        if (py < sy && sy < py + CELL_SIZE)
+            draw_item(global_data, remote.frame, px, py, remote.facing != DIR_RIGHT);
+    }
+}

@@ -1,0 +1,43 @@
+// The world renderer: the 22-column window of cells around a scroll position,
+// drawn in three passes with the players between the layers, and cell_index.
+#pragma once
+
+#include "game/world.h"
+
+#include <cstdint>
+
+constexpr int VISIT_COLUMNS = 22;
+constexpr int VISIT_ROWS = 16;
+constexpr int LOCAL_PLAYER_X = 304;  // the local player's walk frame, always here
+constexpr int LOCAL_PLAYER_Y = 176;
+constexpr int EDITOR_MARKER_X = 304;
+constexpr int EDITOR_MARKER_Y = 208;
+
+// Index of the cell under the player for scroll position (x, y) on a W x H
+// map, clamped to 0 .. W*H - 1. Columns outside the map run on into the
+// neighbouring row. Returns 0 for a map with no cells.
+int32_t cell_index(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// One cell of the renderer's visit: its index and its screen position.
+struct VisitedCell {
+    int32_t index;
+    int32_t screen_x;
+    int32_t screen_y;
+};
+
+// The cells draw_world visits for scroll position (x, y), in visiting order;
+// returns their number (at most MAP_CAPACITY). A map that breaks the limits
+// of map_is_valid visits nothing.
+int world_visit(const WorldMap& map, int32_t x, int32_t y, VisitedCell* cells);
+
+// Draws the map at scroll position (x, y) into the back buffer: layers 1-3,
+// then players with layers 4-5 cell by cell, then layer 6. A layer is drawn
+// only when its flag is exactly 1.
+void draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& layer3,
+                const TileLayer& layer4, const TileLayer& layer5, const TileLayer& layer6,
+                int32_t x, int32_t y, const LayerFlags& visible);
+
+// The players drawn during the visit of the cell at screen position (sx, sy):
+// the local player (or the editor marker) at its one cell, and each active
+// remote player whose sprite row spans sy.
+void draw_cell_players(int32_t sx, int32_t sy);

@@ -1,0 +1,4 @@
+// Shutdown: releases what start-up loaded and leaves the game library.
+#pragma once
+
+void shut_down();

@@ -1,0 +1,84 @@
+// A gtest fixture for end-to-end tests of the game on the tests' own
+// datafiles: a private Xvfb per test, the game started in a fresh run
+// directory, and the wait until the frame loop draws the map. Targets made
+// with plm_game_e2e_test (tests/e2e/CMakeLists.txt) define PLM_GAME_BINARY
+// and PLM_FIXTURE_DIR.
+#pragma once
+
+#include "tests/e2e/fixture_colours.h"
+#include "tests/e2e/game_session.h"
+#include "tests/e2e/screen.h"
+#include "tests/e2e/x_input.h"
+#include "tests/e2e/xvfb_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline const std::string TILESET = std::string(PLM_FIXTURE_DIR) + "/PLMdata.dat";
+inline const std::string GLOBALS = std::string(PLM_FIXTURE_DIR) + "/PLMglobl.dat";
+
+// Cell (c, r) of the map lies at (x + 32 (c - 1), y + 32 r); at the start
+// position (0, 1) the ground markers sit at x = 32 k, y = 1 + 32 k.
+inline bool is_ground(Rgb c) {
+    return near(c, FIXTURE_GROUND_COLOUR) || near(c, FIXTURE_MARKER_COLOUR);
+}
+
+class GameE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string missing;
+        if (!x_tools_available(&missing))
+            GTEST_SKIP() << missing << " is not installed; the end-to-end tests need Xvfb, xdotool and import";
+        xvfb_ = std::make_unique<XvfbSession>();
+        ASSERT_TRUE(xvfb_->ready()) << "Xvfb did not name a display";
+    }
+
+    std::unique_ptr<GameSession> start(const std::vector<std::string>& files = {TILESET, GLOBALS}) {
+        auto game = std::make_unique<GameSession>(PLM_GAME_BINARY, files, xvfb_->display());
+        EXPECT_TRUE(game->started());
+        return game;
+    }
+
+    // Waits (at most 15 s) until the frame loop draws the ground, then
+    // focuses the window. Returns "" or what went wrong.
+    std::string reach_play(GameSession& game) {
+        window_ = find_game_window(xvfb_->display(), 10000);
+        if (window_.empty())
+            return "no window named Pelmira; output: " + game.output();
+        LiveScreen live(xvfb_->framebuffer_path());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        // Green, not just white: white is also the colour of the fades.
+        while (!near(live.at(100, 300), FIXTURE_GROUND_COLOUR) || !near(live.at(500, 100), FIXTURE_GROUND_COLOUR)) {
+            if (!game.process().running())
+                return "the game ended; output: " + game.output();
+            if (std::chrono::steady_clock::now() > end)
+                return "the map never showed; output: " + game.output();
+            sleep_ms(20);
+        }
+        sleep_ms(300);
+        return focus_window(xvfb_->display(), window_) ? "" : "xdotool could not focus the window";
+    }
+
+    Screenshot shot() {
+        Screenshot s = take_screenshot(xvfb_->display());
+        EXPECT_TRUE(s.valid()) << "import gave no 640 x 480 picture";
+        return s;
+    }
+
+    const std::string& display() const { return xvfb_->display(); }
+
+    std::unique_ptr<XvfbSession> xvfb_;
+    std::string window_;
+};
+
+// Width of the cleared (black) strip at the left edge of row y.
+inline int left_strip(const Screenshot& s, int y) {
+    int x = 0;
+    while (x < s.width && near(s.at(x, y), Rgb{0, 0, 0}, 4))
+        x++;
+    return x;
+}

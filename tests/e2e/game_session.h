@@ -1,0 +1,35 @@
+// The game started by a test: its own run directory with the chosen
+// datafiles, a display (or none), and its standard output kept in a file.
+#pragma once
+
+#include "tests/e2e/process.h"
+#include "tests/e2e/temp_dir.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameSession {
+public:
+    // `data_files`: full paths copied beside the binary. `display` "" runs
+    // the game with no DISPLAY. PATH holds no xmessage, so start-up messages
+    // go to standard output instead of a window that waits to be closed.
+    GameSession(const std::string& binary, const std::vector<std::string>& data_files,
+                const std::string& display);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    bool started() const { return game_ != nullptr && game_->started(); }
+    Process& process() { return *game_; }
+    // What the game has written to standard output and error so far.
+    std::string output() const;
+
+private:
+    RunDir run_dir_;
+    std::string display_;
+    std::unique_ptr<Process> game_;
+};
+
+// A directory that holds the tools the game may call but no xmessage.
+std::string path_without_xmessage();

@@ -1,0 +1,90 @@
+// Frame steps without a display: the play keys and one whole drawn frame.
+#include "game/console.h"
+#include "game/frame_loop.h"
+#include "game/game_setup.h"
+#include "game/movement.h"
+#include "game/renderer.h"
+#include "game/world.h"
+#include "tests/game/test_art.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world_reset();
+        game_setup();
+        console_visible = 0;
+        release_keys();
+    }
+    void TearDown() override { release_keys(); }
+    static void release_keys() { std::memset(const_cast<char*>(key), 0, KEY_MAX); }
+    static std::string line(int n) {
+        char text[CONSOLE_LINE_SIZE];
+        console_line(n, text, sizeof text);
+        return text;
+    }
+    TestArt art;
+};
+
+TEST_F(Frame, ConsoleKeyTogglesInEveryFrameItIsDown) {
+    struct Case { int frames_down; int visible_after; } cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {6, 0}};
+    for (const Case& c : cases) {
+        console_visible = 0;
+        key[KEY_MINUS_PAD] = 1;
+        for (int i = 0; i < c.frames_down; i++)
+            console_key_step();
+        key[KEY_MINUS_PAD] = 0;
+        console_key_step();
+        EXPECT_EQ(console_visible, c.visible_after) << c.frames_down << " frames down";
+    }
+}
+
+TEST_F(Frame, PositionKeyPrintsTwoLinesPerFrameHeld) {
+    player(1).x = -42;
+    player(1).y = 13;
+    position_key_step();
+    EXPECT_EQ(console_count, 2);
+    key[KEY_ASTERISK] = 1;
+    position_key_step();
+    position_key_step();
+    EXPECT_EQ(console_count, 6);
+    EXPECT_EQ(line(2), "X position: -42");
+    EXPECT_EQ(line(3), "Y position: 13");
+    EXPECT_EQ(line(5), "Y position: 13");
+}
+
+TEST_F(Frame, OneFrameMovesDrawsAndShowsThePanel) {
+    world_map.layer1.fill(1);
+    world_layer(4).fill(2);
+    world_layer(2)[cell_index(-6, 1, 26, 25)] = 3;  // under the player after one step right
+    key[KEY_RIGHT] = 1;
+    key[KEY_MINUS_PAD] = 1;
+    draw_frame();
+    EXPECT_EQ(player(1).x, -6);
+    EXPECT_EQ(player(1).frame, FRAME_WALK_FIRST);
+    EXPECT_EQ(console_visible, 1);
+    // Layer 4 is hidden under the layer-2 tile, so layer 1 shows elsewhere.
+    EXPECT_EQ(layer_visible[3], 0);
+    EXPECT_EQ(pixel(100, 300), tile_colour(1));
+    EXPECT_EQ(pixel(304, 190), frame_left_colour(FRAME_WALK_FIRST));
+    EXPECT_EQ(pixel(271, 0), console_back_colour());
+    EXPECT_EQ(pixel(overlay_marker_x(10) + 1, 475), overlay_colour());
+
+    // Stepping back off the tile shows layer 4 again in the next frame; the
+    // flags of the other layers are put back to 1 every frame.
+    key[KEY_RIGHT] = 0;
+    key[KEY_LEFT] = 1;
+    key[KEY_MINUS_PAD] = 0;
+    layer_visible = {0, 0, 0, 0, 0, 0};
+    draw_frame();
+    EXPECT_EQ(layer_visible, (LayerFlags{1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(pixel(100, 300), tile_colour(2));
+}
+
+}  // namespace
