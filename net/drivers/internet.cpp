@@ -1,0 +1,31 @@
+// The internet driver's table; its channel operations over UDP follow.
+#include "net/drivers/drivers.h"
+
+NetDriver internet_driver = {
+    .name = "Winsock from Windows",
+    .description = "Internet via Winsock from Windows",
+    .driver_class = DRIVER_CLASS_INTERNET,
+    .detect = nullptr,
+    .start = nullptr,
+    .stop = nullptr,
+    .open_channel = nullptr,
+    .close_channel = nullptr,
+    .set_target = nullptr,
+    .send = nullptr,
+    .receive = nullptr,
+    .pending = nullptr,
+    .open_conn = nullptr,
+    .close_conn = nullptr,
+    .listen = nullptr,
+    .accept_peer = nullptr,
+    .connect = nullptr,
+    .check_connect = nullptr,
+    .send_reliable = nullptr,
+    .receive_reliable = nullptr,
+    .pending_reliable = nullptr,
+    .discard_reliable = nullptr,
+    .reliable_counts = nullptr,
+    .read_settings = nullptr,
+    .read_conn_settings = nullptr,
+    .conn_settings = nullptr,
+};

@@ -1,0 +1,31 @@
+// The local host driver's table; its in-process ports follow.
+#include "net/drivers/drivers.h"
+
+NetDriver local_host_driver = {
+    .name = "Local Host",
+    .description = "Local Host driver",
+    .driver_class = DRIVER_CLASS_LOCAL,
+    .detect = nullptr,
+    .start = nullptr,
+    .stop = nullptr,
+    .open_channel = nullptr,
+    .close_channel = nullptr,
+    .set_target = nullptr,
+    .send = nullptr,
+    .receive = nullptr,
+    .pending = nullptr,
+    .open_conn = nullptr,
+    .close_conn = nullptr,
+    .listen = nullptr,
+    .accept_peer = nullptr,
+    .connect = nullptr,
+    .check_connect = nullptr,
+    .send_reliable = nullptr,
+    .receive_reliable = nullptr,
+    .pending_reliable = nullptr,
+    .discard_reliable = nullptr,
+    .reliable_counts = nullptr,
+    .read_settings = nullptr,
+    .read_conn_settings = nullptr,
+    .conn_settings = nullptr,
+};
