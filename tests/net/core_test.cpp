@@ -127,6 +127,9 @@ TEST_F(CoreTest, DriversWithoutOpenConnGetTheReliableLayersConnectionSlots) {
         EXPECT_EQ(d->reliable_counts, reliable_driver.reliable_counts);
         EXPECT_EQ(d->read_conn_settings, reliable_driver.read_conn_settings);
     }
+    EXPECT_NE(borrowing->open_conn, nullptr);
+    EXPECT_NE(borrowing->discard_reliable, nullptr);
+    EXPECT_NE(borrowing->reliable_counts, nullptr);
     EXPECT_STREQ(reliable_driver.name, "Wrapper driver");
     EXPECT_EQ(driver_id_of(&reliable_driver), -1);
     // A driver with its own open_conn keeps every slot, and so does the no-network driver.
@@ -183,6 +186,25 @@ TEST_F(CoreTest, DetectionAndInitialisationWithStandInDrivers) {
     EXPECT_EQ(probes[0].stop_calls, 1);
     EXPECT_EQ(probes[1].stop_calls, 0);
     EXPECT_EQ(probes[2].stop_calls, 0);
+}
+
+TEST_F(CoreTest, DetectingTheRegisteredListFindsNoNetworkInternetAndLocalHost) {
+    const DriverSet* found = drivers_detect(drivers_registered());
+    EXPECT_EQ(found->bits, 1u << 1 | 1u << 3 | 1u << 9);
+    DriverNameEntry* table = drivers_name_table(found);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table[0].id, 1);
+    EXPECT_STREQ(table[0].name, "No network");
+    EXPECT_EQ(table[1].id, 3);
+    EXPECT_STREQ(table[1].name, "Winsock from Windows");
+    EXPECT_EQ(table[2].id, 9);
+    EXPECT_STREQ(table[2].name, "Local Host");
+    EXPECT_EQ(table[3].id, -1);
+    EXPECT_EQ(table[3].name, nullptr);
+    delete[] table;
+    const DriverSet detected = *found;  // initialisation replaces the detection result
+    EXPECT_EQ(drivers_start(&detected)->bits, detected.bits);
+    EXPECT_EQ(found->bits, 0u);
 }
 
 TEST_F(CoreTest, DetectionMayBeGivenItsOwnResultList) {

@@ -41,7 +41,7 @@ class ThreadsTest : public NetTest {};
 
 TEST_F(ThreadsTest, ChannelsAndConnectionsOpenAndCloseFromSeveralThreads) {
     const int drivers[] = {DRIVER_ID_NO_NETWORK, DRIVER_ID_LOCAL_HOST};
-    driver_start(DRIVER_ID_LOCAL_HOST);
+    ASSERT_EQ(driver_start(DRIVER_ID_LOCAL_HOST), 1);
     std::vector<int> failures(THREADS, 0);
     run_threads([&](int t) {
         for (int i = 0; i < 300; i++) {
@@ -49,7 +49,7 @@ TEST_F(ThreadsTest, ChannelsAndConnectionsOpenAndCloseFromSeveralThreads) {
             NetChannel* chan = channel_open(id, nullptr);
             NetConn* conn = conn_open(DRIVER_ID_NO_NETWORK, nullptr);
             NetChannel* kept = channel_open(DRIVER_ID_NO_NETWORK, nullptr);
-            if (!conn || !kept || (id == DRIVER_ID_NO_NETWORK && !chan))
+            if (!chan || !conn || !kept)
                 failures[t]++;
             if (chan && channel_close(chan) != 0)
                 failures[t]++;
