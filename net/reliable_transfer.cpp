@@ -81,6 +81,19 @@ bool window_full(const ReliableConn* rc) {
 
 void update(NetConn* conn, ReliableConn* rc) { reliable_update(rc, reliable_settings_of(conn->driver)); }
 
+// The next message in order, taking in packets first only when none waits
+// yet. A receiver that drains its queue so never holds more than the
+// packets of one update: the peer's window may run 16 ahead of what was
+// acknowledged, and anything beyond the receive window would be dropped
+// until resent a resend rate later.
+RecvSlot* next_message_updated(NetConn* conn, ReliableConn* rc) {
+    RecvSlot* slot = next_message(rc);
+    if (slot)
+        return slot;
+    update(conn, rc);
+    return next_message(rc);
+}
+
 }  // namespace
 
 void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
@@ -146,8 +159,7 @@ int reliable_receive(NetConn* conn, void* buffer, int max) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
         return -1;
-    update(conn, rc);
-    RecvSlot* slot = next_message(rc);
+    RecvSlot* slot = next_message_updated(conn, rc);
     if (!slot)
         return 0;
     if (slot->length > max) {
@@ -165,8 +177,7 @@ int reliable_pending(NetConn* conn) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
         return 0;
-    update(conn, rc);
-    RecvSlot* slot = next_message(rc);
+    RecvSlot* slot = next_message_updated(conn, rc);
     return slot ? slot->length : 0;
 }
 
@@ -174,8 +185,7 @@ int reliable_discard(NetConn* conn) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
         return 0;
-    update(conn, rc);
-    RecvSlot* slot = next_message(rc);
+    RecvSlot* slot = next_message_updated(conn, rc);
     if (!slot)
         return 0;
     release_message(rc, slot);

@@ -273,6 +273,25 @@ TEST_F(ReliableTest, MalformedPacketsChangeNothing) {
     }
 }
 
+TEST_F(ReliableTest, AReceiverThatDrainsOneByOneDropsNothing) {
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    for (uint32_t s = 1; s <= 16; s++)
+        peer.send(data_packet(s, std::to_string(s)));
+    EXPECT_EQ(receive(conn), "1");  // took in 1 to 10 and acknowledged them
+    EXPECT_EQ(ack_seqs(peer.take_all()).size(), 10u);
+    // A sender whose 1 to 10 are acknowledged may run up to 26.
+    for (uint32_t s = 17; s <= 26; s++)
+        peer.send(data_packet(s, std::to_string(s)));
+    std::vector<std::string> out;
+    for (std::string m = receive(conn); m != "(none)" && out.size() < 30; m = receive(conn))
+        out.push_back(m);
+    std::vector<std::string> expected;
+    for (int s = 2; s <= 26; s++)
+        expected.push_back(std::to_string(s));
+    EXPECT_EQ(out, expected);  // nothing had to wait for a resend
+}
+
 TEST_F(ReliableTest, AtMostTenPacketsAreTakenInPerUpdate) {
     RawPeer peer;
     NetConn* conn = connect_to(peer);
