@@ -54,7 +54,8 @@ struct ReliableConn {
 // The settings of a driver's connections: its own, or the defaults.
 const ConnSettings* reliable_settings_of(const NetDriver* driver);
 
-// One resend pass and one receive pass (at most 10 packets).
+// One resend pass and one receive pass: at most 10 packets, ending early
+// once the next message in order has come in.
 void reliable_update(ReliableConn* rc, const ConnSettings* settings);
 
 // The message operations of the layer's table.

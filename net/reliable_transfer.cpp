@@ -119,10 +119,15 @@ void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
         if (n < 4 || n > RELIABLE_PACKET_MAX || strcmp(sender, rc->channel->target_address) != 0)
             continue;
         const uint32_t first = read_le32(packet);
-        if (first != 0)
+        if (first != 0) {
             take_data(rc, first, packet, n);
-        else if (n == 8)
+            // The next message in order is in: the caller gets it without
+            // another read, and what else waits comes in with the next update.
+            if (rc->recv_queue[rc->recv_next & (rc->in_size - 1)].data)
+                break;
+        } else if (n == 8) {
             take_acknowledgement(rc, read_le32(packet + 4));
+        }
     }
 }
 

@@ -276,18 +276,20 @@ TEST_F(ReliableTest, MalformedPacketsChangeNothing) {
 TEST_F(ReliableTest, AReceiverThatDrainsOneByOneDropsNothing) {
     RawPeer peer;
     NetConn* conn = connect_to(peer);
-    for (uint32_t s = 1; s <= 16; s++)
+    for (uint32_t s = 2; s <= 11; s++)
         peer.send(data_packet(s, std::to_string(s)));
-    EXPECT_EQ(receive(conn), "1");  // took in 1 to 10 and acknowledged them
-    EXPECT_EQ(ack_seqs(peer.take_all()).size(), 10u);
-    // A sender whose 1 to 10 are acknowledged may run up to 26.
-    for (uint32_t s = 17; s <= 26; s++)
+    EXPECT_EQ(waiting(conn), 10);  // stored behind the gap and acknowledged
+    peer.send(data_packet(1, "1"));
+    EXPECT_EQ(receive(conn), "1");
+    EXPECT_EQ(ack_seqs(peer.take_all()).size(), 11u);
+    // A sender whose 1 to 11 are acknowledged may run up to 27.
+    for (uint32_t s = 12; s <= 27; s++)
         peer.send(data_packet(s, std::to_string(s)));
     std::vector<std::string> out;
     for (std::string m = receive(conn); m != "(none)" && out.size() < 30; m = receive(conn))
         out.push_back(m);
     std::vector<std::string> expected;
-    for (int s = 2; s <= 26; s++)
+    for (int s = 2; s <= 27; s++)
         expected.push_back(std::to_string(s));
     EXPECT_EQ(out, expected);  // nothing had to wait for a resend
 }
@@ -295,10 +297,24 @@ TEST_F(ReliableTest, AReceiverThatDrainsOneByOneDropsNothing) {
 TEST_F(ReliableTest, AtMostTenPacketsAreTakenInPerUpdate) {
     RawPeer peer;
     NetConn* conn = connect_to(peer);
-    for (uint32_t s = 1; s <= 12; s++)
+    for (uint32_t s = 2; s <= 13; s++)  // behind a gap, so none ends the pass early
         peer.send(data_packet(s, "x"));
     EXPECT_EQ(waiting(conn), 10);
     EXPECT_EQ(waiting(conn), 12);
+}
+
+TEST_F(ReliableTest, TheReceivePassEndsOnceTheNextMessageIsIn) {
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    ASSERT_EQ(conn_send(conn, "m", 1), 0);
+    peer.take_all();
+    peer.send(data_packet(1, "one"));
+    peer.send(ack_packet(1));
+    peer.send(data_packet(2, "two"));
+    EXPECT_EQ(receive(conn), "one");
+    EXPECT_EQ(ack_seqs(peer.take_all()), Seqs{1});
+    EXPECT_EQ(receive(conn), "two");  // the rest came in with the next update
+    EXPECT_EQ(unacked(conn), 0);
 }
 
 class ListenerTest : public ReliableTest {
