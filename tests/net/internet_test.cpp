@@ -3,6 +3,7 @@
 // between a listening and a connecting connection.
 #include "net/drivers/internet.h"
 #include "net/reliable.h"
+#include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 
 #include <gtest/gtest.h>
@@ -154,18 +155,10 @@ TEST_F(InternetTest, ListeningAndConnectingConnectionsExchangeMessages) {
     ASSERT_EQ(conn_listen(listener), 0);
     const char* listen_address = static_cast<ReliableConn*>(listener->driver_data)->channel->local_address;
     const std::string target = "127.0.0.1" + std::string(strchr(listen_address, ':'));
-    NetConn* client = conn_open(DRIVER_ID_WINSOCK_WIN, nullptr);
-    ASSERT_EQ(conn_connect(client, target.c_str()), 0);
-    NetConn* server = nullptr;
-    for (int i = 0; i < 2000 && (!server || client->status != CONN_CONNECTED); i++) {
-        if (!server)
-            server = conn_accept(listener);
-        if (server)
-            conn_check_connect(client);
-        usleep(500);
-    }
-    ASSERT_NE(server, nullptr);
-    ASSERT_EQ(client->status, CONN_CONNECTED);
+    const ConnPair pair = join_listener(listener, target.c_str(), 500);
+    ASSERT_NE(pair.client, nullptr);
+    NetConn* client = pair.client;
+    NetConn* server = pair.server;
     EXPECT_EQ(std::string(conn_peer_address(server)).rfind("127.0.0.1:", 0), 0u);
     EXPECT_EQ(std::string(conn_peer_address(client)).rfind("127.0.0.1:", 0), 0u);
     EXPECT_NE(std::string(conn_peer_address(client)), target);  // the server's own channel for this peer

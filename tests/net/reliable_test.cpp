@@ -2,6 +2,7 @@
 // sends and reads the layer's packets by hand: handshake, windows, ordering,
 // duplicates, acknowledgements, resending and malformed packets.
 #include "net/reliable.h"
+#include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"
 
@@ -419,16 +420,10 @@ TEST_F(ListenerTest, MessageOperationsOnAListenerLeaveRequestsAlone) {
 TEST_F(ReliableTest, TwoConnectionsInOneProcessExchangeMessages) {
     NetConn* listener = conn_open(DRIVER_ID_LOCAL_HOST, "");
     ASSERT_EQ(conn_listen(listener), 0);
-    NetConn* client = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
-    ASSERT_EQ(conn_connect(client, ":0"), 0);
-    NetConn* server = nullptr;
-    for (int i = 0; i < 10 && !server; i++)
-        server = conn_accept(listener);
-    ASSERT_NE(server, nullptr);
-    int polls = 0;
-    while (conn_check_connect(client) == 0 && polls++ < 10) {
-    }
-    ASSERT_EQ(client->status, CONN_CONNECTED);
+    const ConnPair pair = join_listener(listener, ":0");
+    ASSERT_NE(pair.client, nullptr);
+    NetConn* client = pair.client;
+    NetConn* server = pair.server;
 
     constexpr int COUNT = 500;
     int sent[2] = {}, got[2] = {};

@@ -1,5 +1,6 @@
 // Several threads at once: the default lock's exclusion, and opening and
 // closing channels and connections concurrently. Run under ThreadSanitizer.
+#include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"
 
@@ -69,27 +70,15 @@ TEST_F(ThreadsTest, ChannelsAndConnectionsOpenAndCloseFromSeveralThreads) {
     EXPECT_EQ(netlib_stop(), 0);
 }
 
-// Opens a listener and a client on the local host driver and joins them.
-void open_pair(NetConn*& listener, NetConn*& client, NetConn*& server) {
-    listener = conn_open(DRIVER_ID_LOCAL_HOST, "70");
-    ASSERT_NE(listener, nullptr);
-    ASSERT_EQ(conn_listen(listener), 0);
-    client = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
-    ASSERT_EQ(conn_connect(client, "70"), 0);
-    server = nullptr;
-    for (int i = 0; i < 100 && (!server || client->status != CONN_CONNECTED); i++) {
-        if (!server)
-            server = conn_accept(listener);
-        conn_check_connect(client);
-    }
-    ASSERT_NE(server, nullptr);
-    ASSERT_EQ(client->status, CONN_CONNECTED);
-}
-
 TEST_F(ThreadsTest, TheTwoEndsOfAConnectionRunOnTwoThreads) {
     ASSERT_EQ(driver_start(DRIVER_ID_LOCAL_HOST), 1);
-    NetConn *listener = nullptr, *client = nullptr, *server = nullptr;
-    open_pair(listener, client, server);
+    NetConn* listener = conn_open(DRIVER_ID_LOCAL_HOST, "70");
+    ASSERT_NE(listener, nullptr);
+    ASSERT_EQ(conn_listen(listener), 0);
+    const ConnPair pair = join_listener(listener, "70");
+    ASSERT_NE(pair.client, nullptr);
+    NetConn* client = pair.client;
+    NetConn* server = pair.server;
     constexpr int COUNT = 2000;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     auto in_time = [&] { return std::chrono::steady_clock::now() < deadline; };
