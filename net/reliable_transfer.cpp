@@ -1,10 +1,6 @@
-// The reliable layer's messages: queueing, resending, taking in packets,
-// acknowledging and handing out in order. Packets, each one channel packet:
-//   data, 5 to 16384 bytes: sequence number (4 bytes, least significant
-//     first, never 0), then the message;
-//   acknowledgement, 8 bytes: four zero bytes, then the first four bytes of
-//     the data packet acknowledged.
-// Data and acknowledgements count only from the address the channel targets.
+// The reliable layer's messages: queueing, resending, taking in data and
+// acknowledgement packets (see reliable.h), acknowledging and handing out
+// in order.
 #include "net/reliable.h"
 
 #include <cstdlib>
