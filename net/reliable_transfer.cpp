@@ -90,10 +90,6 @@ RecvSlot* next_message_updated(NetConn* conn, ReliableConn* rc) {
     return next_message(rc);
 }
 
-}  // namespace
-
-namespace {
-
 // Sends every unacknowledged message whose last transmission lies more than
 // the resend rate back (a new message counts as sent at time 0).
 void resend_pass(ReliableConn* rc, int now, long long due) {
