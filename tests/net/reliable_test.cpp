@@ -453,7 +453,8 @@ TEST_F(ReliableTest, TwoConnectionsInOneProcessExchangeMessages) {
     constexpr int COUNT = 500;
     int sent[2] = {}, got[2] = {};
     NetConn* ends[2] = {client, server};
-    for (int round = 0; round < 100000 && (got[0] < COUNT || got[1] < COUNT); round++) {
+    const Deadline deadline(20);
+    for (int round = 0; round < 100000 && (got[0] < COUNT || got[1] < COUNT) && !deadline.passed(); round++) {
         for (int e = 0; e < 2; e++) {
             char text[16];
             int n = snprintf(text, sizeof text, "%d:%d", e, sent[e]);
