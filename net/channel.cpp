@@ -1,0 +1,86 @@
+// Channels: the list of open channels with its lock, and the channel
+// operations that pass each call on to the channel's driver.
+#include "net/core.h"
+#include "net/record_list.h"
+
+namespace {
+
+RecordList<NetChannel> channels;
+
+}  // namespace
+
+int channel_list_create() { return channels.create(); }
+
+void channel_close_all() {
+    if (!channels.lock)
+        return;
+    while (NetChannel* chan = channels.first())
+        channel_close(chan);
+    channels.destroy();
+}
+
+NetChannel* channel_open(int driver_id, const char* binding) {
+    if (!channels.lock)
+        return nullptr;
+    netlib_mutex_lock(channels.lock);
+    auto* chan = new (std::nothrow) NetChannel{};
+    if (!chan || !channels.push(chan)) {
+        delete chan;
+        netlib_mutex_unlock(channels.lock);
+        return nullptr;
+    }
+    chan->driver_id = driver_id;
+    chan->driver = driver_lookup(driver_id);
+    if (chan->driver && chan->driver->open_channel && chan->driver->open_channel(chan, binding) == 0) {
+        netlib_mutex_unlock(channels.lock);
+        return chan;
+    }
+    channels.unlink(chan);
+    delete chan;
+    netlib_mutex_unlock(channels.lock);
+    return nullptr;
+}
+
+// The driver's close_channel runs outside the lock.
+int channel_close(NetChannel* chan) {
+    if (!chan || !channels.lock)
+        return 1;
+    netlib_mutex_lock(channels.lock);
+    const bool found = channels.unlink(chan);
+    netlib_mutex_unlock(channels.lock);
+    if (!found)
+        return 1;
+    if (chan->driver && chan->driver->close_channel)
+        chan->driver->close_channel(chan);
+    delete chan;
+    return 0;
+}
+
+int channel_set_target(NetChannel* chan, const char* address) {
+    if (!chan || !chan->driver || !chan->driver->set_target)
+        return -1;
+    netlib_copy_address(chan->target_address, address);
+    return chan->driver->set_target(chan);
+}
+
+const char* channel_local_address(const NetChannel* chan) { return chan ? chan->local_address : nullptr; }
+
+int channel_send(NetChannel* chan, const void* bytes, int size) {
+    if (!chan || !chan->driver || !chan->driver->send)
+        return -1;
+    return chan->driver->send(chan, bytes, size);
+}
+
+int channel_receive(NetChannel* chan, void* buffer, int capacity, char* sender) {
+    if (!chan || !chan->driver || !chan->driver->receive)
+        return -1;
+    return chan->driver->receive(chan, buffer, capacity, sender);
+}
+
+int channel_pending(NetChannel* chan) {
+    if (!chan || !chan->driver || !chan->driver->pending)
+        return 0;
+    return chan->driver->pending(chan);
+}
+
+int channel_driver_id(const NetChannel* chan) { return chan ? driver_id_of(chan->driver) : -1; }

@@ -1,0 +1,163 @@
+// Connections: the list of open connections with its lock, the statuses and
+// their transitions, and the operations that pass work on to the driver.
+#include "net/core.h"
+
+#include "net/record_list.h"
+
+namespace {
+
+RecordList<NetConn> conns;
+
+NetConn* new_idle_record() {
+    auto* conn = new (std::nothrow) NetConn{};
+    if (conn)
+        conn->status = CONN_IDLE;
+    return conn;
+}
+
+}  // namespace
+
+int conn_list_create() { return conns.create(); }
+
+void conn_close_all() {
+    if (!conns.lock)
+        return;
+    while (NetConn* conn = conns.first())
+        conn_close(conn);
+    conns.destroy();
+}
+
+void conn_list_lock() { netlib_mutex_lock(conns.lock); }
+void conn_list_unlock() { netlib_mutex_unlock(conns.lock); }
+
+NetConn* conn_open(int driver_id, const char* binding) {
+    if (!conns.lock)
+        return nullptr;
+    netlib_mutex_lock(conns.lock);
+    NetConn* conn = new_idle_record();
+    if (!conn || !conns.push(conn)) {
+        delete conn;
+        netlib_mutex_unlock(conns.lock);
+        return nullptr;
+    }
+    conn->driver_id = driver_id;
+    conn->driver = driver_lookup(driver_id);
+    if (conn->driver && conn->driver->open_conn && conn->driver->open_conn(conn, binding) == 0) {
+        netlib_mutex_unlock(conns.lock);
+        return conn;
+    }
+    conns.unlink(conn);
+    delete conn;
+    netlib_mutex_unlock(conns.lock);
+    return nullptr;
+}
+
+// The driver's close_conn runs while the lock is held.
+int conn_close(NetConn* conn) {
+    if (!conn || !conns.lock)
+        return -1;
+    netlib_mutex_lock(conns.lock);
+    const bool found = conns.unlink(conn);
+    if (found && conn->driver && conn->driver->close_conn)
+        conn->driver->close_conn(conn);
+    netlib_mutex_unlock(conns.lock);
+    if (!found)
+        return -1;
+    delete conn;
+    return 0;
+}
+
+int conn_listen(NetConn* conn) {
+    if (!conn || conn->status != CONN_IDLE || !conn->driver->listen)
+        return -1;
+    if (conn->driver->listen(conn) != 0)
+        return -1;
+    conn->status = CONN_LISTENING;
+    return 0;
+}
+
+NetConn* conn_accept(NetConn* listener) {
+    if (!listener || listener->status != CONN_LISTENING || !listener->driver->accept_peer)
+        return nullptr;
+    NetConn fresh{};
+    fresh.driver_id = listener->driver_id;
+    fresh.driver = listener->driver;
+    fresh.status = CONN_IDLE;
+    if (listener->driver->accept_peer(listener, &fresh) == 0)
+        return nullptr;
+    fresh.status = CONN_CONNECTED;
+    netlib_mutex_lock(conns.lock);
+    auto* conn = new (std::nothrow) NetConn(fresh);
+    if (!conn || !conns.push(conn)) {
+        delete conn;
+        netlib_mutex_unlock(conns.lock);
+        if (fresh.driver->close_conn)
+            fresh.driver->close_conn(&fresh);
+        return nullptr;
+    }
+    netlib_mutex_unlock(conns.lock);
+    return conn;
+}
+
+int conn_connect(NetConn* conn, const char* address) {
+    if (!conn || conn->status != CONN_IDLE || !conn->driver->connect)
+        return -1;
+    if (conn->driver->connect(conn, address) != 0)
+        return -1;
+    conn->status = CONN_CONNECTING;
+    return 0;
+}
+
+int conn_check_connect(NetConn* conn) {
+    if (!conn)
+        return -1;
+    if (conn->status == CONN_CONNECTED)
+        return 1;
+    if (conn->status != CONN_CONNECTING || !conn->driver->check_connect)
+        return -1;
+    const int result = conn->driver->check_connect(conn);
+    if (result == 0)
+        return 0;
+    if (result < 0) {
+        conn->status = CONN_IDLE;
+        return -1;
+    }
+    conn->status = CONN_CONNECTED;
+    return 1;
+}
+
+int conn_send(NetConn* conn, const void* bytes, int size) {
+    if (!conn || !conn->driver->send_reliable)
+        return -1;
+    return conn->driver->send_reliable(conn, bytes, size);
+}
+
+int conn_receive(NetConn* conn, void* buffer, int capacity) {
+    if (!conn || !conn->driver->receive_reliable)
+        return -1;
+    return conn->driver->receive_reliable(conn, buffer, capacity);
+}
+
+int conn_pending(NetConn* conn) {
+    if (!conn || !conn->driver->pending_reliable)
+        return 0;
+    return conn->driver->pending_reliable(conn);
+}
+
+int conn_discard(NetConn* conn) {
+    if (!conn || !conn->driver->discard_reliable)
+        return 0;
+    return conn->driver->discard_reliable(conn);
+}
+
+int conn_counts(NetConn* conn, int* waiting, int* unacked) {
+    if (!conn || !conn->driver->reliable_counts)
+        return -1;
+    return conn->driver->reliable_counts(conn, waiting, unacked);
+}
+
+const char* conn_peer_address(const NetConn* conn) {
+    return conn && conn->status == CONN_CONNECTED ? conn->peer_address : nullptr;
+}
+
+int conn_driver_id(const NetConn* conn) { return conn ? driver_id_of(conn->driver) : -1; }
