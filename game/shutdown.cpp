@@ -2,6 +2,7 @@
 #include "game/shutdown.h"
 
 #include "game/program.h"
+#include "net/netlib.h"
 
 void shut_down() {
     unload_datafile(tileset_data);
@@ -10,6 +11,7 @@ void shut_down() {
     global_data = nullptr;
     destroy_bitmap(back_buffer);
     back_buffer = nullptr;
-    // The network library stops here, before the game library.
+    // Closes every connection and channel and stops every started driver.
+    netlib_stop();
     allegro_exit();
 }

@@ -4,6 +4,7 @@
 
 #include "game/frame_loop.h"
 #include "game/program.h"
+#include "net/netlib.h"
 
 #include <cerrno>
 #include <csignal>
@@ -79,7 +80,8 @@ int start_game() {
         return fail("Error installing keyboard driver!");
     if (install_mouse() == -1)
         return fail("Error installing mouse driver!");
-    // The network library starts here, before the display.
+    if (netlib_start() != 0)
+        return fail("Error initialising network drivers!");
     if (set_display_mode() != 0) {
         allegro_exit();
         return 1;
