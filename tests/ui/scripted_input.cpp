@@ -78,9 +78,14 @@ BITMAP* s_create_bitmap(int w, int h) {
     return script->fail_create_bitmap ? nullptr : create_bitmap(w, h);
 }
 
+int s_closing() {
+    auto* s = current();
+    return s ? s->closing : 0;
+}
+
 const DialogInput SCRIPTED = {
     s_mouse_x,  s_mouse_y, s_mouse_b, s_key_down, s_keypressed,    s_readkey,
-    s_clear_keybuf, s_show_pointer, s_present, s_sleep, s_create_bitmap,
+    s_clear_keybuf, s_show_pointer, s_present, s_sleep, s_create_bitmap, s_closing,
 };
 
 }  // namespace

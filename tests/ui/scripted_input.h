@@ -15,6 +15,7 @@ struct ScriptStep {
     int mouse_b = 0;
     int tilde = 0;           // key[KEY_TILDE]
     std::vector<int> keys;   // queued as this pass starts (readkey values)
+    int closing = 0;         // the program's close request
 };
 
 struct Script {
