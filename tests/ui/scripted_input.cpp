@@ -8,9 +8,12 @@ Script* script = nullptr;
 // The step of the pass in progress; its keys are queued on first use.
 const ScriptStep* current() {
     // Past the last step, or more passes than steps (a runner that never
-    // pauses): the seam holds KEY_TILDE so the dialog cannot run away.
+    // pauses): the seam holds KEY_TILDE so the dialog cannot run away. A
+    // dialog opened right after another one returned starts on the step in
+    // force then, so each opening may add one pass.
     if (script->step >= script->steps.size() ||
-        static_cast<std::size_t>(script->passes - script->passes_at_use) > script->steps.size()) {
+        static_cast<std::size_t>(script->passes - script->passes_at_use) >
+            script->steps.size() + script->openings) {
         script->ran_out = 1;
         return nullptr;
     }
@@ -48,7 +51,11 @@ int s_readkey() {
     return k;
 }
 
-void s_clear_keybuf() { script->queue.clear(); }
+// The runner empties the queue once as each dialog opens.
+void s_clear_keybuf() {
+    script->queue.clear();
+    script->openings++;
+}
 
 void s_show_pointer(int shown) { script->pointer_shown = shown; }
 
@@ -93,6 +100,7 @@ const DialogInput SCRIPTED = {
 void use_script(Script& s) {
     script = &s;
     s.passes_at_use = s.passes;
+    s.openings = 0;
     s.queue.assign(s.keys_before_open.begin(), s.keys_before_open.end());
     set_dialog_input(&SCRIPTED);
 }

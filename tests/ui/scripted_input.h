@@ -39,6 +39,7 @@ struct Script {
     std::size_t step = 0;
     int step_started = 0;
     int passes_at_use = 0;
+    int openings = 0;     // dialogs opened since use_script
     int presented = 0;
 };
 
