@@ -57,6 +57,15 @@ protected:
                shows(game, frame, false);
     }
 
+    // Shows the console panel and checks its lines from `first` on.
+    void expect_console_lines(int first, const std::vector<std::string>& lines) {
+        ASSERT_TRUE(show_console()) << "the console panel never showed";
+        const Screenshot s = shot();
+        for (size_t i = 0; i < lines.size(); i++)
+            EXPECT_EQ(console_line_mismatches(s, first + static_cast<int>(i), lines[i]), 0)
+                << "line " << first + i << " is not \"" << lines[i] << "\"";
+    }
+
     // Types a chat line, checks the field shows it and ends the dialog with `end`.
     bool chat(GameSession& game, const std::string& text, ScreenPoint end) {
         return open_with(game, "t", CHAT_FRAME) && (text.empty() || type_text(display(), text)) &&
@@ -154,11 +163,7 @@ TEST_F(DialogsE2E, NameWalkPauseChatAndQuit) {
 
     // T, a line and "Send": the console shows it below the greeting.
     ASSERT_TRUE(chat(*game, "hello world 42", SEND_BUTTON));
-    ASSERT_TRUE(show_console()) << "the console panel never showed";
-    const Screenshot console = shot();
-    EXPECT_EQ(console_line_mismatches(console, 1, "-version alpha1"), 0);
-    EXPECT_EQ(console_line_mismatches(console, 2, "hello world 42"), 0);
-    EXPECT_EQ(console_line_mismatches(console, 3, ""), 0);
+    expect_console_lines(1, {"-version alpha1", "hello world 42", ""});
 
     // F12, "Quit": the program ends with 0.
     ASSERT_TRUE(open_with(*game, "F12", PAUSE_FRAME));
@@ -181,12 +186,7 @@ TEST_F(DialogsE2E, ChatLineCancelAbortAndEmptyLines) {
     ASSERT_TRUE(chat(*game, "", SEND_BUTTON));
     ASSERT_TRUE(chat(*game, "last", SEND_BUTTON));
 
-    ASSERT_TRUE(show_console()) << "the console panel never showed";
-    const Screenshot s = shot();
-    EXPECT_EQ(console_line_mismatches(s, 2, "kept"), 0);
-    EXPECT_EQ(console_line_mismatches(s, 3, ""), 0);
-    EXPECT_EQ(console_line_mismatches(s, 4, "last"), 0);
-    EXPECT_EQ(console_line_mismatches(s, 5, ""), 0);
+    expect_console_lines(2, {"kept", "", "last", ""});
 }
 
 TEST_F(DialogsE2E, CloseButtonOrSignalEndsTheGameWithZeroInEveryState) {
