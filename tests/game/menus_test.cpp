@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -75,12 +76,12 @@ protected:
     }
     static void release_keys() { std::memset(const_cast<char*>(key), 0, KEY_MAX); }
 
-    // Runs `frames` frames' steps with the keys down and the script in use.
-    void frames(Script& script, std::initializer_list<int> down, int frames = 1) {
+    // Runs `count` frames' steps with the keys down and the script in use.
+    void frames(Script& script, std::initializer_list<int> down, int count = 1) {
         for (int k : down)
             key[k] = 1;
         use_script(script);
-        for (int i = 0; i < frames; i++)
+        for (int i = 0; i < count; i++)
             draw_frame();
     }
 
