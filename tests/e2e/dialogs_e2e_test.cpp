@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -32,10 +33,11 @@ class DialogsE2E : public GameE2E {
 protected:
     bool running(GameSession& game) { return game.process().running(); }
 
-    // Waits (at most 5 s) until the frame shows, or until it is gone.
-    bool shows(GameSession& game, ScreenFrame frame, bool shown = true) {
+    // Waits (at most `timeout_ms`) until the frame shows, or until it is gone.
+    bool shows(GameSession& game, ScreenFrame frame, bool shown = true, int timeout_ms = 5000) {
         LiveScreen live(xvfb_->framebuffer_path());
-        return wait_until([&] { return frame_shown(live, frame) == shown; }, [&] { return running(game); }, 5000);
+        return wait_until([&] { return frame_shown(live, frame) == shown; }, [&] { return running(game); },
+                          timeout_ms);
     }
 
     // Waits (at most 5 s) until the field text at `at` reads `text`.
@@ -45,9 +47,13 @@ protected:
                           [&] { return running(game); }, 5000);
     }
 
-    // Holds a key long enough for one frame to see it and waits for the dialog.
+    // Holds a key long enough for a frame to see it and waits for the
+    // dialog; a busy machine may let a hold pass unseen, so up to 3 times.
     bool open_with(GameSession& game, const char* keysym, ScreenFrame frame) {
-        return hold_key(display(), keysym, 45) && shows(game, frame);
+        for (int press = 0; press < 3; press++)
+            if (!hold_key(display(), keysym, 60) || shows(game, frame, true, 1500))
+                return frame_shown(shot(), frame);
+        return false;
     }
 
     // Clicks a control with a short hold, parks the pointer and waits until
@@ -110,6 +116,8 @@ TEST_F(DialogsE2E, MainMenuQuitStillFadesOutAndEndsWithZero) {
     EXPECT_EQ(game->process().wait(5000), 0) << "output: " << game->output();
     EXPECT_FALSE(name_asked);
     EXPECT_FALSE(map_drawn) << "a frame was run after \"Quit\"";
+    // The menu's own level may come first: the fade-out starts at its darkest.
+    fade_out.erase(fade_out.begin(), std::min_element(fade_out.begin(), fade_out.end()));
     ASSERT_GE(fade_out.size(), 3u) << "too few fade-out steps were seen";
     for (size_t i = 1; i < fade_out.size(); i++)
         EXPECT_GT(fade_out[i], fade_out[i - 1]) << "fade-out step " << i;

@@ -72,19 +72,20 @@ protected:
         return move_pointer(display(), PARK_X, PARK_Y) ? "" : "xdotool could not move the pointer";
     }
 
-    // Presses keypad - until the console panel shows; false after 8 presses.
-    // A press toggles the panel in every frame it is seen: a hold of 45 ms
-    // is seen in one or two frames, one of 78 ms in two or three, so press
-    // with both in turn.
+    // Shows the console panel; false when 12 presses fail. Keypad - toggles
+    // the panel in every frame it is seen down. A 25 ms hold, shorter than a
+    // frame, is seen in one frame or in none, so each press toggles at most
+    // once and pressing until the panel shows cannot overshoot.
     bool show_console() {
-        for (int press = 0; press < 8; press++) {
-            if (!hold_key(display(), "KP_Subtract", press % 2 == 0 ? 45 : 78))
-                return false;
-            sleep_ms(150);
-            if (near(shot().at(280, 5), FIXTURE_CONSOLE_COLOUR))
+        LiveScreen live(xvfb_->framebuffer_path());
+        for (int press = 0; press < 12; press++) {
+            if (near(live.at(280, 5), FIXTURE_CONSOLE_COLOUR))
                 return true;
+            if (!hold_key(display(), "KP_Subtract", 25))
+                return false;
+            sleep_ms(120);
         }
-        return false;
+        return near(live.at(280, 5), FIXTURE_CONSOLE_COLOUR);
     }
 
     Screenshot shot() {

@@ -23,10 +23,13 @@ constexpr int PARK_X = 630, PARK_Y = 300;
 // Moves the pointer to (x, y) of the game window at +0+0.
 bool move_pointer(const std::string& display, int x, int y);
 
-// Moves the pointer there and holds the left button for `hold_ms`. Keep
-// holds short (10 to 20 ms) where the next dialog may have a control under
-// the pointer: a dialog sees the button as a state, not as a click.
-bool click_at(const std::string& display, int x, int y, int hold_ms = 15);
+// Moves the pointer there and holds the left button for `hold_ms`. Allegro
+// reads X events in batches, so a hold much shorter than the default may be
+// missed. Keep holds short (10 to 20 ms) only where the next dialog has a
+// control under the pointer: a dialog sees the button as a state, not as a
+// click. None of the game's dialogs opens one under a control that closed
+// the one before.
+bool click_at(const std::string& display, int x, int y, int hold_ms = 50);
 
 // Types `text` into the window under the pointer, one key every 30 ms.
 bool type_text(const std::string& display, const std::string& text);
