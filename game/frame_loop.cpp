@@ -1,9 +1,12 @@
 // The frame loop and its steps.
 #include "game/frame_loop.h"
 
+#include "game/chat_line.h"
 #include "game/console.h"
 #include "game/movement.h"
+#include "game/pause_menu.h"
 #include "game/program.h"
+#include "game/quit_game.h"
 #include "game/renderer.h"
 #include "game/world.h"
 
@@ -45,9 +48,11 @@ void draw_frame() {
                world_layer(6), player(1).x, player(1).y, layer_visible);
     draw_facing_overlay();
     console_key_step();
-    // The pause menu (F12) runs here once the dialog toolkit exists.
+    pause_menu_step();
     position_key_step();
-    // The chat line (T) runs here once the dialog toolkit exists.
+    chat_key_step();
+    // After the dialogs, so that a close while one is open ends this frame.
+    close_request_step();
     if (console_visible == 1)
         draw_console();
 }

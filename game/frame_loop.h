@@ -7,10 +7,11 @@ constexpr int FRAME_PERIOD_MS = 33;
 constexpr int FRAME_WAIT_LIMIT_MS = 200;  // the wait gives up if the timer stalls
 
 extern int console_visible;              // the console panel is drawn while 1
-extern std::atomic<int> quit_requested;  // the loop ends when 1; also set by the window's close button
+extern std::atomic<int> quit_requested;  // the loop ends when 1
 
 // Steps 1 to 11 of a frame: layer flags, clear, movement, world, overlay, the
-// play keys and the console panel, all into the back buffer.
+// play keys with the pause menu and the chat line, the close request and the
+// console panel, all into the back buffer.
 void draw_frame();
 
 // Frame step: keypad - switches the console panel, in every frame it is down.

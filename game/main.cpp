@@ -3,6 +3,7 @@
 #include "game/game_setup.h"
 #include "game/program.h"
 #include "game/shutdown.h"
+#include "game/start_menu.h"
 #include "game/startup.h"
 #include "game/title.h"
 
@@ -10,7 +11,8 @@ int main() {
     if (start_game() != 0)
         return 1;
     fade_title_in();
-    // The main menu and the name entry run here once the dialog toolkit exists.
+    run_start_menu();
+    // The fade-out and the set-up run after "Quit" as well.
     fade_title_out();
     game_setup();
     run_frame_loop();

@@ -6,6 +6,7 @@ DATAFILE* tileset_data = nullptr;
 DATAFILE* global_data = nullptr;
 BITMAP* back_buffer = nullptr;
 std::atomic<int> frame_ready{0};
+std::atomic<int> close_requested{0};
 
 void frame_timer_tick() {
     frame_ready = 1;

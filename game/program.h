@@ -1,5 +1,5 @@
 // Program-wide objects made at start-up and shared by every subsystem:
-// the back buffer, the two datafiles and the frame flag.
+// the back buffer, the two datafiles, the frame flag and the close request.
 #pragma once
 
 #include <allegro.h>
@@ -28,6 +28,9 @@ extern DATAFILE* tileset_data;   // "PLMdata.dat": item n is tile n
 extern DATAFILE* global_data;    // "PLMglobl.dat": the items above
 extern BITMAP* back_buffer;      // every frame is drawn here, then copied to the screen
 extern std::atomic<int> frame_ready;  // raised by frame_timer_tick on the timer thread
+// Raised by the window's close button and by SIGTERM or SIGINT, from
+// whatever thread delivers them; the frame loop and open dialogs act on it.
+extern std::atomic<int> close_requested;
 
 // Timer callback: raises frame_ready and nothing else.
 void frame_timer_tick();

@@ -2,7 +2,6 @@
 // or file ends with a message and exit code 1, never a crash.
 #include "game/startup.h"
 
-#include "game/frame_loop.h"
 #include "game/program.h"
 #include "net/netlib.h"
 
@@ -34,12 +33,13 @@ constexpr DisplayAttempt DISPLAY_ATTEMPTS[] = {
 
 // The window's close button and SIGTERM or SIGINT end the game through
 // the normal shutdown (Allegro's own signal handler can hang in its exit).
+// They only raise the flag: open dialogs and the frame loop act on it.
 void close_button_pressed() {
-    quit_requested = 1;
+    close_requested = 1;
 }
 
 void quit_signal(int) {
-    quit_requested = 1;
+    close_requested = 1;
 }
 
 void install_quit_signals() {

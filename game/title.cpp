@@ -4,23 +4,28 @@
 #include "game/draw_item.h"
 #include "game/program.h"
 
-void show_title_at(int level) {
+void draw_title_at(int level) {
+    // Lit drawing blends toward white.
+    set_trans_blender(255, 255, 255, 255);
     clear_bitmap(back_buffer);
     BITMAP* title = drawable_item(global_data, ITEM_TITLE, back_buffer);
     if (title != nullptr)
         draw_lit_sprite(back_buffer, title, 0, 0, level);
+}
+
+void show_title_at(int level) {
+    draw_title_at(level);
     blit(back_buffer, screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }
 
+static_assert(255 - 10 * (FADE_STEPS - 1) == TITLE_FADED_IN_LEVEL);
+
 void fade_title_in() {
-    // Lit drawing blends toward white.
-    set_trans_blender(255, 255, 255, 255);
     for (int step = 0; step < FADE_STEPS; step++)
-        show_title_at(255 - 10 * step);
+        show_title_at(255 - 10 * step);  // ends at TITLE_FADED_IN_LEVEL
 }
 
 void fade_title_out() {
-    set_trans_blender(255, 255, 255, 255);
     for (int step = 0; step < FADE_STEPS; step++)
         show_title_at(5 + 10 * step);
 }

@@ -2,9 +2,12 @@
 #pragma once
 
 constexpr int FADE_STEPS = 25;
+constexpr int TITLE_FADED_IN_LEVEL = 15;  // the last level of the fade-in
 
 // Draws the title at one light level (255 = white, 0 = the picture) into the
-// back buffer and copies it to the screen.
+// back buffer.
+void draw_title_at(int level);
+// draw_title_at, then copies the back buffer to the screen.
 void show_title_at(int level);
 
 // Light levels 255, 245, ..., 15.

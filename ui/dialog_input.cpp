@@ -1,4 +1,5 @@
-// Allegro's real input, screen and sleep calls behind the dialog input table.
+// Allegro's real input, screen and sleep calls and the program's close
+// request behind the dialog input table.
 #include "ui/dialog_input.h"
 
 #include "game/program.h"
@@ -30,6 +31,8 @@ void allegro_sleep(int ms) { rest(ms > 0 ? static_cast<unsigned>(ms) : 0u); }
 
 BITMAP* allegro_create_bitmap(int w, int h) { return create_bitmap(w, h); }
 
+int allegro_closing() { return close_requested == 1 ? 1 : 0; }
+
 const DialogInput* current = &ALLEGRO_DIALOG_INPUT;
 
 }  // namespace
@@ -38,6 +41,7 @@ const DialogInput ALLEGRO_DIALOG_INPUT = {
     allegro_mouse_x,      allegro_mouse_y,      allegro_mouse_b, allegro_key_down,
     allegro_keypressed,   allegro_readkey,      allegro_clear_keybuf,
     allegro_show_pointer, allegro_present,      allegro_sleep,   allegro_create_bitmap,
+    allegro_closing,
 };
 
 const DialogInput& dialog_input() { return *current; }

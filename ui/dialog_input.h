@@ -1,10 +1,10 @@
 // The dialog runner's contact with the machine: a table of operations for the
 // mouse, the key state and queue, the pointer, the screen, the sleep between
-// passes and the saved copy of the picture. Allegro's real calls by default; tests put a script in.
+// passes, the saved copy of the picture and the program's close request.
+// Allegro's real calls by default; tests put a script in.
 #pragma once
 
 #include <allegro.h>
-
 
 struct DialogInput {
     int (*mouse_x)();
@@ -18,9 +18,10 @@ struct DialogInput {
     void (*present)(BITMAP* picture);    // copies the 640 x 480 picture to the screen
     void (*sleep)(int ms);               // gives the processor away for about ms milliseconds
     BITMAP* (*create_bitmap)(int w, int h);  // the saved copy of the game picture
+    int (*closing)();                    // 1 once the program is asked to end (close button, signal)
 };
 
-// Allegro's real calls; sleep is rest.
+// Allegro's real calls; sleep is rest, closing reads close_requested.
 extern const DialogInput ALLEGRO_DIALOG_INPUT;
 
 // The table in use; never null.

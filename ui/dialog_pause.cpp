@@ -5,13 +5,13 @@ namespace {
 
 // What a pass of the runner reads, and what it would see change.
 struct PolledState {
-    int x, y, buttons, tilde, queued;
+    int x, y, buttons, tilde, queued, closing;
     bool operator==(const PolledState&) const = default;
 };
 
 PolledState poll(const DialogInput& input) {
     return {input.mouse_x(), input.mouse_y(), input.mouse_b(), input.key_down(KEY_TILDE),
-            input.keypressed()};
+            input.keypressed(), input.closing()};
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The dialog runner's passes: restore the game picture, paint the frame and
-// every record, take one key for the focused field, present, poll the mouse
-// and KEY_TILDE.
+// every record, take one key for the focused field, present, poll the mouse,
+// KEY_TILDE and the close request.
 #include "ui/dialog_runner.h"
 
 #include "game/program.h"
@@ -114,6 +114,8 @@ int run_dialog(DialogLayout layout, std::span<const char> texts, int x1, int y1,
             focus = hit - FIELD_HIT_BASE;
         if (input.key_down(KEY_TILDE))
             result = DIALOG_ABORTED;
+        if (input.closing())
+            result = DIALOG_CLOSED;
         if (result != 0)
             break;
         dialog_pause(input);

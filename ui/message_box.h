@@ -30,7 +30,8 @@ struct MessageBoxDialog {
 // MESSAGE_OK one.
 void message_box_build(MessageBoxDialog& box, const char* title, const char* text, int buttons);
 
-// Shows the message box until one of its buttons is clicked or KEY_TILDE is
-// held. Returns what run_dialog returned: the button's control number (1 for
-// the first button, 2 for the second) or DIALOG_ABORTED.
+// Shows the message box until one of its buttons is clicked, KEY_TILDE is
+// held or the program is asked to end. Returns what run_dialog returned: the
+// button's control number (1 for the first button, 2 for the second),
+// DIALOG_ABORTED or DIALOG_CLOSED.
 int message_box(const char* title, const char* text, int buttons);

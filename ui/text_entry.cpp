@@ -20,6 +20,10 @@ void field_apply_key(char* text, std::size_t size, int key) {
     }
     if (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD)
         return;
+    // KEY_TILDE aborts the dialog; its press is queued as well and would
+    // otherwise leave a '`' in the field the dialog returns.
+    if (scancode == KEY_TILDE)
+        return;
     // Control characters (Escape, Tab, ...) would enter invisible bytes.
     if (character < 0x20 || character == 0x7F)
         return;

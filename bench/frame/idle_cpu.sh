@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The game's CPU use while the player stands still: starts it under a private
-# Xvfb, waits for its window, lets it settle and reads its user + system time
-# from /proc/PID/stat over a few seconds.
+# The game's CPU use with nothing happening, in three states: the main menu
+# open over the title, the frame loop with the player standing still, and
+# the pause menu held open. Starts the game under a private Xvfb, drives it
+# with xdotool, checks with a screenshot pixel that each dialog shows, and
+# reads its user + system time from /proc/PID/stat over a few seconds each.
 # Usage: bench/frame/idle_cpu.sh [BUILD_DIR] [SECONDS]   (defaults: build, 5)
 # Uses the datafiles of BUILD_DIR/run, or the end-to-end tests' own ones when
 # the run directory has none.
@@ -10,7 +12,7 @@ cd "$(dirname "$0")/../.."
 build=${1:-build}
 seconds=${2:-5}
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || { echo "idle_cpu: $tool is not installed" >&2; exit 2; }
 done
 [ -x "$build/run/pelmira" ] || { echo "idle_cpu: build the game first ($build/run/pelmira)" >&2; exit 2; }
@@ -41,14 +43,58 @@ cp "$build/run/pelmira" "$data/PLMdata.dat" "$data/PLMglobl.dat" "$work/"
 game_pid=$!
 for _ in $(seq 100); do xdotool search --name '^Pelmira$' >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool search --name '^Pelmira$' >/dev/null 2>&1 || { echo "idle_cpu: no game window" >&2; cat "$work/game.log" >&2; exit 1; }
-sleep 2  # past the title fades
 
+# The colour at (x, y) of the screen as "r g b".
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 rgb:- | od -An -tu1 | xargs; }
+# Whether a dialog's frame shows at its top-left corner (x1, y1): black, then
+# the dark grey (90) and the light grey (180) inside it.
+near() { awk -v a="$1" -v b="$2" 'BEGIN { if (split(a, p, " ") != 3 || split(b, q, " ") != 3) exit 1
+    for (i = 1; i <= 3; i++) if (p[i] - q[i] > 12 || q[i] - p[i] > 12) exit 1 }'; }
+frame_at() {
+    near "$(pixel "$1" "$2")" "0 0 0" && near "$(pixel $(($1 + 1)) $(($2 + 1)))" "90 90 90" &&
+        near "$(pixel $(($1 + 2)) $(($2 + 2)))" "180 180 180"
+}
+wait_frame() {  # x1 y1 shown|gone
+    for _ in $(seq 50); do
+        if frame_at "$1" "$2"; then [ "$3" = shown ] && return 0; else [ "$3" = gone ] && return 0; fi
+        sleep 0.1
+    done
+    echo "idle_cpu: the dialog at ($1, $2) is not $3" >&2
+    exit 1
+}
 ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
 hz=$(getconf CLK_TCK)
-start=$(ticks)
-t0=$(date +%s.%N)
-sleep "$seconds"
-end=$(ticks)
-t1=$(date +%s.%N)
-awk -v t="$((end - start))" -v hz="$hz" -v a="$t0" -v b="$t1" \
-    'BEGIN { printf "idle CPU use of the game: %.1f%% of one core over %.1f s\n", 100 * t / hz / (b - a), b - a }'
+# Prints the CPU use over $seconds as a percentage of one core.
+measure() {
+    local start end t0 t1
+    start=$(ticks); t0=$(date +%s.%N)
+    sleep "$seconds"
+    end=$(ticks); t1=$(date +%s.%N)
+    awk -v t="$((end - start))" -v hz="$hz" -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", 100 * t / hz / (b - a) }'
+}
+park() { xdotool mousemove 630 300; }  # inside the window, away from every dialog
+
+wait_frame 50 50 shown
+sleep 1  # settled, and past the moment Allegro reads pointer moves as relative motion
+park
+menu=$(measure)
+
+xdotool mousemove 120 85 mousedown 1 sleep 0.015 mouseup 1   # "Start Game"
+wait_frame 100 100 shown
+xdotool mousemove 160 185 mousedown 1 sleep 0.015 mouseup 1  # "OK" with no name
+wait_frame 100 100 gone
+park
+sleep 1
+frames=$(measure)
+
+for _ in $(seq 5); do  # F12 held for one frame or two opens the pause menu
+    xdotool keydown --delay 0 F12 sleep 0.045 keyup --delay 0 F12
+    sleep 0.2
+    frame_at 50 50 && break
+done
+wait_frame 50 50 shown
+sleep 0.5
+paused=$(measure)
+
+printf 'idle CPU use of the game, %% of one core over %s s each:\n' "$seconds"
+printf '  main menu open:    %5s%%\n  frame loop:        %5s%%\n  pause menu open:   %5s%%\n' "$menu" "$frames" "$paused"

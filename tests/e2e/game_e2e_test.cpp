@@ -1,6 +1,6 @@
 // The real game binary under a private Xvfb, driven with xdotool and seen
-// through screenshots: title fades, the standing player, scrolling and the
-// border, the console panel, and the start-up failures.
+// through screenshots: the standing player, scrolling and the border, the
+// console panel, quitting on a signal, and the start-up failures.
 #include "tests/e2e/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,42 +13,6 @@
 #include <vector>
 
 namespace {
-
-TEST_F(GameE2E, TitleFadesInFromWhiteAndBackOut) {
-    auto game = start();
-    LiveScreen live(xvfb_->framebuffer_path());
-    ASSERT_TRUE(live.valid());
-    // The title is solid blue: lit toward white at level L it reads (L, L, 255).
-    std::vector<int> levels;
-    bool played = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < end && game->process().running()) {
-        Rgb c = live.at(200, 300);
-        if (c.b >= 240 && std::abs(c.r - c.g) <= 12) {
-            if (levels.empty() || levels.back() != c.r)
-                levels.push_back(c.r);
-        } else if (!levels.empty() && near(c, FIXTURE_GROUND_COLOUR)) {
-            played = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    ASSERT_TRUE(played) << "the frame loop never drew the map; output: " << game->output();
-    ASSERT_FALSE(levels.empty());
-    size_t darkest = 0;
-    for (size_t i = 0; i < levels.size(); i++)
-        if (levels[i] < levels[darkest])
-            darkest = i;
-    EXPECT_LE(levels[darkest], 40) << "the title never showed near full strength";
-    // In: from white down to the darkest level; out: back up toward white.
-    for (size_t i = 1; i <= darkest; i++)
-        EXPECT_LT(levels[i], levels[i - 1]) << "fade-in step " << i;
-    for (size_t i = darkest + 1; i < levels.size(); i++)
-        EXPECT_GT(levels[i], levels[i - 1]) << "fade-out step " << i;
-    EXPECT_GE(darkest, 4u) << "too few fade-in steps were seen";
-    EXPECT_GE(levels.size() - darkest, 5u) << "too few fade-out steps were seen";
-    EXPECT_GE(levels.back(), 200);
-}
 
 TEST_F(GameE2E, PlayerStandsAtTheCentreOfTheDefaultMap) {
     auto game = start();
@@ -99,37 +63,19 @@ TEST_F(GameE2E, KeypadMinusShowsTheConsoleWithTheGreeting) {
     auto game = start();
     ASSERT_EQ(reach_play(*game), "");
     EXPECT_TRUE(is_ground(shot().at(280, 5)));
-    const Rgb bright{0, 255, 0};
-    auto bright_in_line = [&](const Screenshot& s, int line) {
-        int count = 0;
-        for (int y = 22 + 10 * line; y < 30 + 10 * line; y++)
-            for (int x = 292; x < 560; x++)
-                count += near(s.at(x, y), bright, 8);
-        return count;
-    };
-    // A press toggles the panel in every frame it is seen: a hold of 45 ms
-    // is seen in one or two frames, one of 78 ms in two or three, so press
-    // with both until the panel shows.
-    Screenshot s;
-    for (int press = 0; press < 8; press++) {
-        ASSERT_TRUE(hold_key(display(), "KP_Subtract", press % 2 == 0 ? 45 : 78));
-        sleep_ms(150);
-        s = shot();
-        if (near(s.at(280, 5), FIXTURE_CONSOLE_COLOUR))
-            break;
-    }
-    ASSERT_TRUE(near(s.at(280, 5), FIXTURE_CONSOLE_COLOUR)) << "the console panel never showed";
-    EXPECT_GT(bright_in_line(s, 0), 30) << "no greeting on line 0";
-    EXPECT_GT(bright_in_line(s, 1), 30) << "no version line on line 1";
-    EXPECT_EQ(bright_in_line(s, 2), 0);
+    ASSERT_TRUE(show_console()) << "the console panel never showed";
+    Screenshot s = shot();
+    EXPECT_EQ(console_line_mismatches(s, 0, "Welcome to Pelmira"), 0);
+    EXPECT_EQ(console_line_mismatches(s, 1, "-version alpha1"), 0);
+    EXPECT_EQ(console_line_mismatches(s, 2, ""), 0);
 
-    // Keypad * prints the position into the next lines.
+    // Keypad * prints the position into the next lines, once or twice.
     ASSERT_TRUE(hold_key(display(), "KP_Multiply", 45));
     sleep_ms(150);
     Screenshot printed = shot();
     EXPECT_TRUE(near(printed.at(280, 5), FIXTURE_CONSOLE_COLOUR));
-    EXPECT_GT(bright_in_line(printed, 2), 30) << "no position line";
-    EXPECT_GT(bright_in_line(printed, 3), 30) << "no position line";
+    EXPECT_EQ(console_line_mismatches(printed, 2, "X position: 0"), 0);
+    EXPECT_EQ(console_line_mismatches(printed, 3, "Y position: 1"), 0);
 }
 
 TEST_F(GameE2E, TerminationSignalQuitsThroughTheNormalShutdown) {

@@ -1,13 +1,16 @@
 // A gtest fixture for end-to-end tests of the game on the tests' own
 // datafiles: a private Xvfb per test, the game started in a fresh run
-// directory, and the wait until the frame loop draws the map. Targets made
+// directory, the way through the start menu and the wait until the frame
+// loop draws the map. Targets made
 // with plm_game_e2e_test (tests/e2e/CMakeLists.txt) define PLM_GAME_BINARY
 // and PLM_FIXTURE_DIR.
 #pragma once
 
 #include "tests/e2e/fixture_colours.h"
+#include "tests/e2e/font_text.h"
 #include "tests/e2e/game_session.h"
 #include "tests/e2e/screen.h"
+#include "tests/e2e/start_menu_driver.h"
 #include "tests/e2e/x_input.h"
 #include "tests/e2e/xvfb_session.h"
 
@@ -43,13 +46,17 @@ protected:
         return game;
     }
 
-    // Waits (at most 15 s) until the frame loop draws the ground, then
-    // focuses the window. Returns "" or what went wrong.
-    std::string reach_play(GameSession& game) {
+    // Passes the start menu with `name`, waits (at most 15 s) until the
+    // frame loop draws the ground and leaves the pointer parked over the
+    // window, which has the keyboard focus. Returns "" or what went wrong.
+    std::string reach_play(GameSession& game, const std::string& name = "") {
         window_ = find_game_window(xvfb_->display(), 10000);
         if (window_.empty())
             return "no window named Pelmira; output: " + game.output();
         LiveScreen live(xvfb_->framebuffer_path());
+        const std::string menu = pass_start_menu(display(), live, game.process(), name);
+        if (!menu.empty())
+            return menu + "; output: " + game.output();
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         // Green, not just white: white is also the colour of the fades.
         while (!near(live.at(100, 300), FIXTURE_GROUND_COLOUR) || !near(live.at(500, 100), FIXTURE_GROUND_COLOUR)) {
@@ -60,7 +67,25 @@ protected:
             sleep_ms(20);
         }
         sleep_ms(300);
-        return focus_window(xvfb_->display(), window_) ? "" : "xdotool could not focus the window";
+        if (!focus_window(xvfb_->display(), window_))
+            return "xdotool could not focus the window";
+        return move_pointer(display(), PARK_X, PARK_Y) ? "" : "xdotool could not move the pointer";
+    }
+
+    // Shows the console panel; false when 12 presses fail. Keypad - toggles
+    // the panel in every frame it is seen down. A 25 ms hold, shorter than a
+    // frame, is seen in one frame or in none, so each press toggles at most
+    // once and pressing until the panel shows cannot overshoot.
+    bool show_console() {
+        LiveScreen live(xvfb_->framebuffer_path());
+        for (int press = 0; press < 12; press++) {
+            if (near(live.at(280, 5), FIXTURE_CONSOLE_COLOUR))
+                return true;
+            if (!hold_key(display(), "KP_Subtract", 25))
+                return false;
+            sleep_ms(120);
+        }
+        return near(live.at(280, 5), FIXTURE_CONSOLE_COLOUR);
     }
 
     Screenshot shot() {
@@ -74,6 +99,12 @@ protected:
     std::unique_ptr<XvfbSession> xvfb_;
     std::string window_;
 };
+
+// Pixels of console line n that differ from `text` in the panel's bright
+// green (one line every 10 pixels from (292, 22)); 0 when exactly the text shows.
+inline int console_line_mismatches(const Screenshot& s, int line, const std::string& text) {
+    return text_mismatches(s, 292, 22 + 10 * line, text, Rgb{0, 255, 0}, 33, 8);
+}
 
 // Width of the cleared (black) strip at the left edge of row y.
 inline int left_strip(const Screenshot& s, int y) {

@@ -1,9 +1,11 @@
-// The game with the project's own datafiles: it reaches the frame loop and
-// shows the standing player at (304, 176) wherever the facing overlay leaves
-// the view open. Expected pixels come from the same datafile, loaded here.
+// The game with the project's own datafiles: past the start menu over the
+// real title it reaches the frame loop and shows the standing player at
+// (304, 176) wherever the facing overlay leaves the view open. Expected
+// pixels come from the same datafile, loaded here.
 #include "tests/data/loaded_datafile.h"
 #include "tests/e2e/game_session.h"
 #include "tests/e2e/screen.h"
+#include "tests/e2e/start_menu_driver.h"
 #include "tests/e2e/x_input.h"
 #include "tests/e2e/xvfb_session.h"
 
@@ -63,6 +65,8 @@ TEST(RealDataE2E, StandingPlayerShowsThroughTheOverlay) {
     GameSession game(PLM_GAME_BINARY, {run + "/PLMdata.dat", run + "/PLMglobl.dat"}, xvfb.display());
     ASSERT_TRUE(game.started());
     ASSERT_NE(find_game_window(xvfb.display(), 10000), "") << "output: " << game.output();
+    LiveScreen live(xvfb.framebuffer_path());
+    ASSERT_EQ(pass_start_menu(xvfb.display(), live, game.process(), "Tester"), "") << "output: " << game.output();
 
     // The overlay needs six frames to turn from up to down after the fades.
     int best = 0;

@@ -33,3 +33,20 @@ bool hold_key(const std::string& display, const std::string& keysym, int hold_ms
     return run_tool({"xdotool", "keydown", "--delay", "0", keysym, "sleep", seconds, "keyup", "--delay", "0", keysym},
                     display_env(display), hold_ms + 3000) == 0;
 }
+
+bool move_pointer(const std::string& display, int x, int y) {
+    return run_tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}, display_env(display), 2000) == 0;
+}
+
+bool click_at(const std::string& display, int x, int y, int hold_ms) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", hold_ms / 1000.0);
+    return run_tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "sleep",
+                     seconds, "mouseup", "1"},
+                    display_env(display), hold_ms + 3000) == 0;
+}
+
+bool type_text(const std::string& display, const std::string& text) {
+    const int limit = 3000 + 60 * static_cast<int>(text.size());
+    return run_tool({"xdotool", "type", "--delay", "30", "--", text}, display_env(display), limit) == 0;
+}

@@ -100,6 +100,24 @@ TEST_F(DialogRunner, TildeAbortsEvenWithTheButtonDownOverAControl) {
     }
 }
 
+TEST_F(DialogRunner, ACloseRequestEndsTheDialogWhateverElseIsDown) {
+    struct Case {
+        const char* name;
+        ScriptStep step;
+    } cases[] = {
+        {"nothing else", {0, 0, 0, 0, {}, 1}},
+        {"the button over a control", {BUTTON_AT[0], BUTTON_AT[1], 1, 0, {}, 1}},
+        {"KEY_TILDE as well", {0, 0, 0, 1, {}, 1}},
+    };
+    for (const Case& c : cases) {
+        Script script;
+        script.steps = {hover(BUTTON_AT), c.step};
+        EXPECT_EQ(run(script), DIALOG_CLOSED) << c.name;
+        EXPECT_EQ(script.passes, 2) << c.name;
+        EXPECT_EQ(script.ran_out, 0) << c.name;
+    }
+}
+
 TEST_F(DialogRunner, AClickOnAFieldMovesTheFocusAndNeverEndsTheDialog) {
     Script script;
     // The first control is a button: keys wait in the queue until a field is clicked.

@@ -8,9 +8,12 @@ Script* script = nullptr;
 // The step of the pass in progress; its keys are queued on first use.
 const ScriptStep* current() {
     // Past the last step, or more passes than steps (a runner that never
-    // pauses): the seam holds KEY_TILDE so the dialog cannot run away.
+    // pauses): the seam holds KEY_TILDE so the dialog cannot run away. A
+    // dialog opened right after another one returned starts on the step in
+    // force then, so each opening may add one pass.
     if (script->step >= script->steps.size() ||
-        static_cast<std::size_t>(script->passes - script->passes_at_use) > script->steps.size()) {
+        static_cast<std::size_t>(script->passes - script->passes_at_use) >
+            script->steps.size() + script->openings) {
         script->ran_out = 1;
         return nullptr;
     }
@@ -48,7 +51,11 @@ int s_readkey() {
     return k;
 }
 
-void s_clear_keybuf() { script->queue.clear(); }
+// The runner empties the queue once as each dialog opens.
+void s_clear_keybuf() {
+    script->queue.clear();
+    script->openings++;
+}
 
 void s_show_pointer(int shown) { script->pointer_shown = shown; }
 
@@ -78,9 +85,14 @@ BITMAP* s_create_bitmap(int w, int h) {
     return script->fail_create_bitmap ? nullptr : create_bitmap(w, h);
 }
 
+int s_closing() {
+    auto* s = current();
+    return s ? s->closing : 0;
+}
+
 const DialogInput SCRIPTED = {
     s_mouse_x,  s_mouse_y, s_mouse_b, s_key_down, s_keypressed,    s_readkey,
-    s_clear_keybuf, s_show_pointer, s_present, s_sleep, s_create_bitmap,
+    s_clear_keybuf, s_show_pointer, s_present, s_sleep, s_create_bitmap, s_closing,
 };
 
 }  // namespace
@@ -88,6 +100,7 @@ const DialogInput SCRIPTED = {
 void use_script(Script& s) {
     script = &s;
     s.passes_at_use = s.passes;
+    s.openings = 0;
     s.queue.assign(s.keys_before_open.begin(), s.keys_before_open.end());
     set_dialog_input(&SCRIPTED);
 }

@@ -15,6 +15,7 @@ struct ScriptStep {
     int mouse_b = 0;
     int tilde = 0;           // key[KEY_TILDE]
     std::vector<int> keys;   // queued as this pass starts (readkey values)
+    int closing = 0;         // the program's close request
 };
 
 struct Script {
@@ -38,6 +39,7 @@ struct Script {
     std::size_t step = 0;
     int step_started = 0;
     int passes_at_use = 0;
+    int openings = 0;     // dialogs opened since use_script
     int presented = 0;
 };
 

@@ -38,6 +38,8 @@ TEST(FieldApplyKey, EachKindOfKey) {
         {"Tab enters no control character", "ab", scan_key(KEY_TAB, 9), "ab"},
         {"'$' is appended like any other", "ab", char_key('$'), "ab$"},
         {"'~' is appended", "ab", char_key('~'), "ab~"},
+        {"the abort key enters nothing", "ab", scan_key(KEY_TILDE, '`'), "ab"},
+        {"the abort key with shift enters nothing", "ab", scan_key(KEY_TILDE, '~'), "ab"},
         {"a character above 127", "ab", scan_key(KEY_E, 0xE9), "ab\xE9"},
         {"the 36th character fits", full.substr(1), char_key('y'), full.substr(1) + "y"},
         {"the 37th character is ignored", full, char_key('y'), full},

@@ -1,0 +1,22 @@
+// The chat line: the typed text becomes the local chat and a console line.
+#include "game/chat_line.h"
+
+#include "game/console.h"
+#include "game/world.h"
+#include "ui/dialog_runner.h"
+#include "ui/game_dialogs.h"
+#include "ui/text_list.h"
+
+#include <allegro.h>
+
+void chat_key_step() {
+    if (!key[KEY_T])
+        return;
+    const int result = run_dialog_form(CHAT_DIALOG);
+    if (result == CHAT_CANCEL || result == DIALOG_CLOSED)
+        return;
+    PlayerRecord& me = player(1);
+    // Field 0; the field holds at most 36 characters, and chat has room for them.
+    text_list_get(dialog_entry_list, me.chat, 0);
+    console_add(me.chat);
+}

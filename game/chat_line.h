@@ -1,0 +1,8 @@
+// The chat line, opened from the frame loop while T is down.
+#pragma once
+
+// Frame step: with key[KEY_T] down, runs the "Send message" dialog. "Send"
+// or DIALOG_ABORTED stores the typed text, even empty, as the local
+// player's chat and adds it to the console; "Cancel" and a close request
+// change nothing.
+void chat_key_step();

@@ -1,0 +1,26 @@
+// The pause menu's results: "Quit" ends the game after this frame; the
+// editor and the network set-up are not there yet, so they lead back to the game.
+#include "game/pause_menu.h"
+
+#include "game/quit_game.h"
+#include "ui/game_dialogs.h"
+
+#include <allegro.h>
+
+void pause_menu_step() {
+    if (!key[KEY_F12])
+        return;
+    switch (run_dialog_form(PAUSE_DIALOG)) {
+    case PAUSE_LEVEL_EDITOR:
+        // The map editor runs here; the frame carries on when it returns.
+        break;
+    case PAUSE_NETWORK:
+        // The network game set-up runs here.
+        break;
+    case PAUSE_QUIT:
+        quit_game();  // the rest of this frame still runs
+        break;
+    default:  // "Continue", DIALOG_ABORTED, DIALOG_CLOSED (acted on by its own step)
+        break;
+    }
+}

@@ -1,0 +1,255 @@
+// The game's dialogs on the real binary under a private Xvfb: the main
+// menu's "Quit" after the title fades, a whole session through the name
+// entry, the pause menu and the chat line, the chat line's other endings,
+// and the window's close button in every state of the game.
+#include "tests/e2e/dialog_frames.h"
+#include "tests/e2e/game_fixture.h"
+#include "tests/e2e/wait_until.h"
+#include "tests/e2e/window_close.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const Rgb WHITE{255, 255, 255};
+
+// Title levels: the title is solid blue, lit toward white at level L it
+// reads (L, L, 255). Appends each new level seen at (200, 300).
+void note_level(const LiveScreen& live, std::vector<int>& levels) {
+    const Rgb c = live.at(200, 300);
+    if (c.b >= 240 && std::abs(c.r - c.g) <= 12 && (levels.empty() || levels.back() != c.r))
+        levels.push_back(c.r);
+}
+
+class DialogsE2E : public GameE2E {
+protected:
+    bool running(GameSession& game) { return game.process().running(); }
+
+    // Waits (at most `timeout_ms`) until the frame shows, or until it is gone.
+    bool shows(GameSession& game, ScreenFrame frame, bool shown = true, int timeout_ms = 5000) {
+        LiveScreen live(xvfb_->framebuffer_path());
+        return wait_until([&] { return frame_shown(live, frame) == shown; }, [&] { return running(game); },
+                          timeout_ms);
+    }
+
+    // Waits (at most 5 s) until the field text at `at` reads `text`.
+    bool field_reads(GameSession& game, ScreenPoint at, const std::string& text) {
+        LiveScreen live(xvfb_->framebuffer_path());
+        return wait_until([&] { return text_mismatches(live, at.x, at.y, text, WHITE, FIELD_CHARS) == 0; },
+                          [&] { return running(game); }, 5000);
+    }
+
+    // Holds a key long enough for a frame to see it and waits for the
+    // dialog; a busy machine may let a hold pass unseen, so up to 3 times.
+    bool open_with(GameSession& game, const char* keysym, ScreenFrame frame) {
+        for (int press = 0; press < 3; press++)
+            if (!hold_key(display(), keysym, 60) || shows(game, frame, true, 1500))
+                return frame_shown(shot(), frame);
+        return false;
+    }
+
+    // Clicks a control with a short hold, parks the pointer and waits until
+    // the dialog has gone.
+    bool click_away(GameSession& game, ScreenPoint at, ScreenFrame frame) {
+        return click_at(display(), at.x, at.y) && move_pointer(display(), PARK_X, PARK_Y) &&
+               shows(game, frame, false);
+    }
+
+    // Shows the console panel and checks its lines from `first` on.
+    void expect_console_lines(int first, const std::vector<std::string>& lines) {
+        ASSERT_TRUE(show_console()) << "the console panel never showed";
+        const Screenshot s = shot();
+        for (size_t i = 0; i < lines.size(); i++)
+            EXPECT_EQ(console_line_mismatches(s, first + static_cast<int>(i), lines[i]), 0)
+                << "line " << first + i << " is not \"" << lines[i] << "\"";
+    }
+
+    // Types a chat line, checks the field shows it and ends the dialog with `end`.
+    bool chat(GameSession& game, const std::string& text, ScreenPoint end) {
+        return open_with(game, "t", CHAT_FRAME) && (text.empty() || type_text(display(), text)) &&
+               move_pointer(display(), PARK_X, PARK_Y) && field_reads(game, CHAT_TEXT, text) &&
+               click_away(game, end, CHAT_FRAME);
+    }
+};
+
+TEST_F(DialogsE2E, MainMenuQuitStillFadesOutAndEndsWithZero) {
+    auto game = start();
+    LiveScreen live(xvfb_->framebuffer_path());
+    ASSERT_TRUE(live.valid());
+    std::vector<int> fade_in;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            note_level(live, fade_in);
+            return frame_shown(live, MAIN_MENU_FRAME);
+        },
+        [&] { return running(*game); }, 15000, 0))
+        << "the main menu never showed; output: " << game->output();
+    // The screen is updated top to bottom: once the whole menu pass is
+    // shown, the menu stands over the fully faded-in title.
+    sleep_ms(200);
+    note_level(live, fade_in);
+    // The fades are not paced: some steps pass between two samples.
+    ASSERT_GE(fade_in.size(), 3u) << "too few fade-in steps were seen";
+    EXPECT_LE(fade_in.back(), 40) << "the title never showed near full strength";
+    for (size_t i = 1; i < fade_in.size(); i++)
+        EXPECT_LT(fade_in[i], fade_in[i - 1]) << "fade-in step " << i;
+
+    sleep_ms(1000);
+    ASSERT_TRUE(click_at(display(), MAIN_QUIT_BUTTON.x, MAIN_QUIT_BUTTON.y));
+    std::vector<int> fade_out;
+    bool name_asked = false, map_drawn = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (game->process().running() && std::chrono::steady_clock::now() < end) {
+        note_level(live, fade_out);
+        name_asked = name_asked || frame_shown(live, NAME_FRAME);
+        map_drawn = map_drawn || near(live.at(500, 100), FIXTURE_GROUND_COLOUR);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    EXPECT_EQ(game->process().wait(5000), 0) << "output: " << game->output();
+    EXPECT_FALSE(name_asked);
+    EXPECT_FALSE(map_drawn) << "a frame was run after \"Quit\"";
+    // The menu's own level may come first: the fade-out starts at its darkest.
+    fade_out.erase(fade_out.begin(), std::min_element(fade_out.begin(), fade_out.end()));
+    ASSERT_GE(fade_out.size(), 3u) << "too few fade-out steps were seen";
+    for (size_t i = 1; i < fade_out.size(); i++)
+        EXPECT_GT(fade_out[i], fade_out[i - 1]) << "fade-out step " << i;
+    // The window may go before its last steps are sampled.
+    EXPECT_GE(fade_out.back(), 150) << "the fade-out stopped early";
+}
+
+TEST_F(DialogsE2E, NameWalkPauseChatAndQuit) {
+    auto game = start();
+    // The start menu: the name field shows what is typed.
+    ASSERT_EQ(reach_play(*game, "Ada Lovelace 1815"), "");
+
+    ASSERT_TRUE(hold_key(display(), "Left", 300));
+    sleep_ms(200);
+    const Screenshot walked = shot();
+    const int strip = left_strip(walked, 100);
+    EXPECT_GT(strip, 0) << "the player did not walk";
+
+    // F12: the pause menu over the frozen game picture, with the pointer.
+    ASSERT_TRUE(open_with(*game, "F12", PAUSE_FRAME));
+    sleep_ms(100);
+    const Screenshot paused = shot();
+    EXPECT_TRUE(frame_shown(paused, PAUSE_FRAME));
+    for (auto [x, y] : {std::pair{320, 190}, {strip + 40, 300}, {500, 400}, {600, 60}, {strip / 2, 300}})
+        EXPECT_TRUE(near(paused.at(x, y), walked.at(x, y))) << "the game picture changed at " << x << "," << y;
+    auto pointer_pixels = [](const Screenshot& s) {
+        int n = 0;
+        for (int y = 402; y < 412; y++)
+            for (int x = 452; x < 456; x++)
+                n += !is_ground(s.at(x, y));
+        return n;
+    };
+    ASSERT_TRUE(move_pointer(display(), 450, 400));
+    sleep_ms(150);
+    // Each pass hides the pointer while it copies the picture: a shot may
+    // fall into that moment, three in a row do not.
+    int pointer = 0;
+    for (int i = 0; i < 3 && pointer == 0; i++)
+        pointer = pointer_pixels(shot());
+    EXPECT_GT(pointer, 0) << "no pointer over the pause menu";
+
+    // "Continue": back to the game, no pointer, walking again.
+    ASSERT_TRUE(click_away(*game, CONTINUE_BUTTON, PAUSE_FRAME));
+    ASSERT_TRUE(move_pointer(display(), 450, 400));
+    sleep_ms(150);
+    EXPECT_EQ(pointer_pixels(shot()), 0) << "the pointer shows in the frame loop";
+    ASSERT_TRUE(move_pointer(display(), PARK_X, PARK_Y));
+    ASSERT_TRUE(hold_key(display(), "Right", 200));
+    sleep_ms(200);
+    EXPECT_LT(left_strip(shot(), 100), strip) << "the game did not go on after \"Continue\"";
+
+    // T, a line and "Send": the console shows it below the greeting.
+    ASSERT_TRUE(chat(*game, "hello world 42", SEND_BUTTON));
+    expect_console_lines(1, {"-version alpha1", "hello world 42", ""});
+
+    // F12, "Quit": the program ends with 0.
+    ASSERT_TRUE(open_with(*game, "F12", PAUSE_FRAME));
+    ASSERT_TRUE(click_at(display(), PAUSE_QUIT_BUTTON.x, PAUSE_QUIT_BUTTON.y));
+    EXPECT_EQ(game->process().wait(5000), 0) << "output: " << game->output();
+}
+
+TEST_F(DialogsE2E, ChatLineCancelAbortAndEmptyLines) {
+    auto game = start();
+    ASSERT_EQ(reach_play(*game), "");
+    ASSERT_TRUE(chat(*game, "not sent", CANCEL_BUTTON));
+    // KEY_TILDE (the key left of 1) sends what was typed, without a '`'.
+    ASSERT_TRUE(open_with(*game, "t", CHAT_FRAME));
+    ASSERT_TRUE(type_text(display(), "kept"));
+    ASSERT_TRUE(move_pointer(display(), PARK_X, PARK_Y));
+    ASSERT_TRUE(field_reads(*game, CHAT_TEXT, "kept"));
+    ASSERT_TRUE(hold_key(display(), "grave", 45));
+    ASSERT_TRUE(shows(*game, CHAT_FRAME, false));
+    // "Send" with nothing typed adds an empty line.
+    ASSERT_TRUE(chat(*game, "", SEND_BUTTON));
+    ASSERT_TRUE(chat(*game, "last", SEND_BUTTON));
+
+    expect_console_lines(2, {"kept", "", "last", ""});
+}
+
+TEST_F(DialogsE2E, CloseButtonOrSignalEndsTheGameWithZeroInEveryState) {
+    using Reach = std::function<std::string(GameSession&)>;
+    Reach menu = [this](GameSession& g) -> std::string {
+        LiveScreen live(xvfb_->framebuffer_path());
+        return wait_until([&] { return frame_shown(live, MAIN_MENU_FRAME); }, [&] { return running(g); }, 15000)
+                   ? ""
+                   : "no main menu";
+    };
+    Reach name_entry = [this, menu](GameSession& g) -> std::string {
+        std::string r = menu(g);
+        sleep_ms(1000);
+        if (r.empty() && !(click_at(display(), START_GAME_BUTTON.x, START_GAME_BUTTON.y) &&
+                           shows(g, NAME_FRAME) && type_text(display(), "half")))
+            r = "no name entry";
+        return r;
+    };
+    Reach play = [this](GameSession& g) { return reach_play(g); };
+    Reach pause = [this](GameSession& g) -> std::string {
+        std::string r = reach_play(g);
+        if (r.empty() && !open_with(g, "F12", PAUSE_FRAME))
+            r = "no pause menu";
+        return r;
+    };
+    Reach chat_line = [this](GameSession& g) -> std::string {
+        std::string r = reach_play(g);
+        if (r.empty() && !(open_with(g, "t", CHAT_FRAME) && type_text(display(), "unsent")))
+            r = "no chat line";
+        return r;
+    };
+    struct Case {
+        const char* name;
+        Reach reach;
+        int signal;  // 0: the window's close button
+    } cases[] = {
+        {"close in the main menu", menu, 0},
+        {"close in the name entry", name_entry, 0},
+        {"close in the frame loop", play, 0},
+        {"close in the pause menu", pause, 0},
+        {"close in the chat line", chat_line, 0},
+        {"SIGTERM in the main menu", menu, SIGTERM},
+        {"SIGINT in the pause menu", pause, SIGINT},
+    };
+    for (const Case& c : cases) {
+        auto game = start();
+        ASSERT_EQ(c.reach(*game), "") << c.name << "; output: " << game->output();
+        if (c.signal == 0) {
+            const std::string window = find_game_window(display(), 5000);
+            ASSERT_TRUE(request_window_close(display(), window)) << c.name;
+        } else {
+            game->process().send_signal(c.signal);
+        }
+        EXPECT_EQ(game->process().wait(5000), 0) << c.name << "; output: " << game->output();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// The game's menus driven by scripted dialog input: the start menu with the
+// name entry, the pause menu and the chat line inside a frame, and the close
+// request in and out of dialogs.
+#include "game/console.h"
+#include "game/frame_loop.h"
+#include "game/game_setup.h"
+#include "game/program.h"
+#include "game/start_menu.h"
+#include "game/world.h"
+#include "tests/game/test_art.h"
+#include "tests/ui/scripted_input.h"
+#include "ui/dialog_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Points inside the controls, in screen pixels.
+constexpr int START_GAME[] = {120, 85}, MAIN_QUIT[] = {120, 125};
+constexpr int NAME_OK[] = {160, 185};
+constexpr int CONTINUE[] = {125, 90}, LEVEL_EDITOR[] = {125, 140}, NETWORK[] = {125, 190},
+              PAUSE_QUIT_AT[] = {125, 240};
+constexpr int SEND[] = {260, 285}, CANCEL[] = {380, 285};
+
+using Steps = std::vector<ScriptStep>;
+
+ScriptStep click(const int* at) { return {at[0], at[1], 1, 0, {}}; }
+ScriptStep tilde() { return {0, 0, 0, 1, {}}; }
+ScriptStep closed() { return {0, 0, 0, 0, {}, 1}; }
+
+// The keys queued in one pass, then a pass for each to be taken.
+Steps typed(const std::string& text) {
+    ScriptStep first;
+    for (char c : text)
+        first.keys.push_back(char_key(c));
+    Steps steps{first};
+    steps.resize(text.size() + 1);
+    return steps;
+}
+
+Steps then(Steps a, const Steps& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string line(int n) {
+    char text[CONSOLE_LINE_SIZE];
+    console_line(n, text, sizeof text);
+    return text;
+}
+
+const std::string LONG_TEXT = "abcdefghijklmnopqrstuvwxyz0123456789XYZW";  // 40 characters
+
+class Menus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world_reset();
+        game_setup();
+        console_visible = 0;
+        quit_requested = 0;
+        close_requested = 0;
+        release_keys();
+        std::strcpy(player(1).name, "old");
+        std::strcpy(player(1).chat, "old");
+    }
+    void TearDown() override {
+        set_dialog_input(nullptr);
+        quit_requested = 0;
+        close_requested = 0;
+        release_keys();
+    }
+    static void release_keys() { std::memset(const_cast<char*>(key), 0, KEY_MAX); }
+
+    // Runs `count` frames' steps with the keys down and the script in use.
+    void frames(Script& script, std::initializer_list<int> down, int count = 1) {
+        for (int k : down)
+            key[k] = 1;
+        use_script(script);
+        for (int i = 0; i < count; i++)
+            draw_frame();
+    }
+
+    TestArt art;
+};
+
+TEST_F(Menus, StartMenuQuitsOrAsksForTheName) {
+    struct Case {
+        const char* name;
+        Steps steps;
+        int quit;
+        const char* player_name;
+        int passes;  // of both dialogs; the name entry's first pass sees the main menu's last step
+    } cases[] = {
+        {"Quit skips the name entry", {click(MAIN_QUIT)}, 1, "old", 1},
+        {"a close in the main menu", {{}, closed()}, 1, "old", 2},
+        {"Start Game, a name, OK", then(then({click(START_GAME)}, typed("Ada 7")), {click(NAME_OK)}), 0, "Ada 7",
+         9},
+        {"OK with nothing typed", {click(START_GAME), {}, click(NAME_OK)}, 0, "", 4},
+        {"KEY_TILDE held aborts both dialogs", {tilde()}, 0, "", 2},
+        {"KEY_TILDE keeps the typed name", then(then({click(START_GAME)}, typed("Cy")), {tilde()}), 0, "Cy", 6},
+        {"40 characters keep 36", then(then({click(START_GAME)}, typed(LONG_TEXT)), {click(NAME_OK)}), 0,
+         "abcdefghijklmnopqrstuvwxyz0123456789", 44},
+        // The field's item ends at the '$'; the next keys go on item 0.
+        {"a typed '$' never reaches the name", then(then({click(START_GAME)}, typed("Al$ex")), {click(NAME_OK)}),
+         0, "Alex", 9},
+        {"a close in the name entry", then(then({click(START_GAME)}, typed("Di")), {closed()}), 1, "Di", 6},
+    };
+    for (const Case& c : cases) {
+        quit_requested = 0;
+        std::strcpy(player(1).name, "old");
+        Script script;
+        script.steps = c.steps;
+        use_script(script);
+        run_start_menu();
+        EXPECT_EQ(quit_requested, c.quit) << c.name;
+        EXPECT_EQ(std::string(player(1).name), c.player_name) << c.name;
+        EXPECT_EQ(script.passes, c.passes) << c.name;
+        EXPECT_EQ(script.ran_out, 0) << c.name;
+    }
+}
+
+TEST_F(Menus, NameEntryShowsOverTheTitleAloneAndSetUpKeepsTheName) {
+    Script script;
+    script.steps = {click(START_GAME), {}, click(NAME_OK)};
+    int title = -1, left_of_name = -1, menu_corner = -1;
+    script.on_present = [&](BITMAP*, int pass) {
+        if (pass == 1) {  // the name entry's first pass
+            title = pixel(600, 400);
+            left_of_name = pixel(60, 60);
+            menu_corner = pixel(50, 50);
+        }
+    };
+    use_script(script);
+    run_start_menu();
+    EXPECT_EQ(left_of_name, title) << "the main menu still shows beside the name entry";
+    EXPECT_EQ(menu_corner, title);
+    EXPECT_NE(title, makecol(180, 180, 180));
+
+    game_setup();
+    EXPECT_EQ(std::string(player(1).name), "");
+}
+
+TEST_F(Menus, PauseMenuResultsAndTheRestOfTheFrame) {
+    struct Case {
+        const char* name;
+        ScriptStep step;
+        int quit;
+    } cases[] = {
+        {"Continue", click(CONTINUE), 0},
+        {"Level Editor returns to the game", click(LEVEL_EDITOR), 0},
+        {"Network returns to the game", click(NETWORK), 0},
+        {"KEY_TILDE", tilde(), 0},
+        {"Quit", click(PAUSE_QUIT_AT), 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Script script;
+        script.steps = {{}, c.step};
+        // Keypad * is down too: its print comes after the menu in the frame.
+        frames(script, {KEY_F12, KEY_ASTERISK});
+        EXPECT_EQ(quit_requested, c.quit) << c.name;
+        EXPECT_EQ(script.passes, 2) << c.name;
+        EXPECT_EQ(console_count, 4) << c.name << ": the rest of the frame ran";
+        EXPECT_EQ(player(1).active, 1) << c.name;
+    }
+}
+
+TEST_F(Menus, PauseMenuOpensInEveryFrameF12IsDownAndOnlyThen) {
+    Script none;
+    frames(none, {}, 3);
+    EXPECT_EQ(none.passes, 0);
+
+    Script held;  // the button held over "Continue" ends every opening at once
+    held.steps = {click(CONTINUE)};
+    frames(held, {KEY_F12}, 3);
+    EXPECT_EQ(held.passes, 3);
+    EXPECT_EQ(quit_requested, 0);
+}
+
+TEST_F(Menus, ChatLineStoresAndPrintsUnlessCancelled) {
+    struct Case {
+        const char* name;
+        Steps steps;
+        const char* chat;     // the local chat afterwards
+        int lines;            // console lines afterwards (two after set-up)
+    } cases[] = {
+        {"Send", then(typed("hi there"), {click(SEND)}), "hi there", 3},
+        {"Send with nothing typed", {click(SEND)}, "", 3},
+        {"KEY_TILDE sends too", then(typed("abc"), {tilde()}), "abc", 3},
+        {"Cancel", then(typed("abc"), {click(CANCEL)}), "old", 2},
+        {"a close request", then(typed("abc"), {closed()}), "old", 2},
+        {"40 characters send 36", then(typed(LONG_TEXT), {click(SEND)}), "abcdefghijklmnopqrstuvwxyz0123456789", 3},
+        {"a typed '$' never reaches the line", then(typed("a$b"), {click(SEND)}), "ab", 3},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Script script;
+        script.steps = c.steps;
+        frames(script, {KEY_T});
+        EXPECT_EQ(std::string(player(1).chat), c.chat) << c.name;
+        EXPECT_EQ(console_count, c.lines) << c.name;
+        EXPECT_EQ(line(2), c.lines == 3 ? c.chat : "") << c.name;
+        EXPECT_EQ(script.ran_out, 0) << c.name;
+    }
+}
+
+TEST_F(Menus, CloseRequestQuitsInTheFrameItIsSeen) {
+    Script none;
+    frames(none, {});
+    EXPECT_EQ(quit_requested, 0);
+    close_requested = 1;
+    frames(none, {});
+    EXPECT_EQ(quit_requested, 1);
+    EXPECT_EQ(none.passes, 0);
+}
+
+TEST_F(Menus, CloseRequestWhileAMenuIsOpenEndsItAndTheGame) {
+    for (int menu_key : {KEY_F12, KEY_T}) {
+        SetUp();
+        Script script;
+        script.steps = then(typed("zz"), {closed()});
+        // The window is closed while the dialog shows its last pass.
+        const int last = static_cast<int>(script.steps.size()) - 1;
+        script.on_present = [&](BITMAP*, int pass) {
+            if (pass == last)
+                close_requested = 1;
+        };
+        frames(script, {menu_key});
+        EXPECT_EQ(quit_requested, 1) << menu_key;
+        EXPECT_EQ(std::string(player(1).chat), "old") << menu_key;
+        EXPECT_EQ(console_count, 2) << menu_key;
+        EXPECT_EQ(script.ran_out, 0) << menu_key;
+    }
+}
+
+}  // namespace
