@@ -1,0 +1,188 @@
+// net_bench: round trips and one-way streams of 100-byte messages between two
+// processes on 127.0.0.1 over raw UDP, this library and ENet; prints every
+// run, the medians and the ratios that measure the library's own overhead.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/net/bench_mode.h"
+
+namespace {
+
+using ModeFn = ModeResult (*)(const BenchParams&);
+
+struct ModeEntry {
+    const char* key;
+    const char* label;
+    bool stream;       // true: messages/s in one direction; false: round trips/s
+    ModeFn run;        // null: not built
+};
+
+#ifdef PLM_BENCH_HAVE_NETLIB
+constexpr ModeFn NETLIB_ROUND_TRIPS = netlib_round_trips;
+constexpr ModeFn NETLIB_STREAM = netlib_stream;
+#else
+constexpr ModeFn NETLIB_ROUND_TRIPS = nullptr;
+constexpr ModeFn NETLIB_STREAM = nullptr;
+#endif
+
+const ModeEntry MODES[] = {
+    {"a", "raw UDP, 104 + 8 bytes each way", false, raw_round_trips},
+    {"b", "this library, internet driver", false, NETLIB_ROUND_TRIPS},
+    {"c", "ENet reliable packets", false, enet_round_trips},
+    {"a'", "raw UDP, window 16, acknowledged", true, raw_stream},
+    {"b'", "this library, internet driver", true, NETLIB_STREAM},
+    {"c'", "ENet reliable, flush per send, window 16", true, enet_stream},
+};
+constexpr int MODE_COUNT = sizeof MODES / sizeof MODES[0];
+
+struct Options {
+    int runs = 3;
+    uint64_t round_trips = 100000;
+    uint64_t messages = 400000;
+    uint64_t warmup = 2000;
+    double wait_seconds = 10;
+    std::string modes = "a,b,c,a',b',c'";
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: net_bench [--runs N] [--round-trips N] [--messages N] [--warmup N]\n"
+                 "                 [--wait-seconds S] [--modes a,b,c,a',b',c']\n");
+}
+
+bool parse_options(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; i++) {
+        std::string name = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        const char* value = argv[++i];
+        char* end = nullptr;
+        if (name == "--runs")
+            options.runs = static_cast<int>(std::strtol(value, &end, 10));
+        else if (name == "--round-trips")
+            options.round_trips = std::strtoull(value, &end, 10);
+        else if (name == "--messages")
+            options.messages = std::strtoull(value, &end, 10);
+        else if (name == "--warmup")
+            options.warmup = std::strtoull(value, &end, 10);
+        else if (name == "--wait-seconds")
+            options.wait_seconds = std::strtod(value, &end);
+        else if (name == "--modes") {
+            options.modes = value;
+            continue;
+        } else
+            return false;
+        if (end == value || *end != '\0')
+            return false;
+    }
+    return options.runs > 0 && options.round_trips > 0 && options.messages > 0 && options.wait_seconds > 0;
+}
+
+bool selected(const Options& options, const char* key) {
+    std::string list = "," + options.modes + ",";
+    return list.find("," + std::string(key) + ",") != std::string::npos;
+}
+
+std::string load_average() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+const char* unit_of(const ModeEntry& mode) { return mode.stream ? "messages/s" : "round trips/s"; }
+
+// A mode's median, or 0 when it was not run, not built or failed in any run.
+struct Summary {
+    double median[MODE_COUNT] = {};
+};
+
+void print_ratio(const Summary& summary, int top, int bottom, bool has_goal) {
+    std::printf("  (%s)/(%s) ", MODES[top].key, MODES[bottom].key);
+    if (summary.median[top] == 0 || summary.median[bottom] == 0) {
+        std::printf("%*s n/a\n", static_cast<int>(6 - std::strlen(MODES[top].key) - std::strlen(MODES[bottom].key)), "");
+        return;
+    }
+    double ratio = summary.median[top] / summary.median[bottom];
+    std::printf("%*s %.3f", static_cast<int>(6 - std::strlen(MODES[top].key) - std::strlen(MODES[bottom].key)), "",
+                ratio);
+    if (has_goal)
+        std::printf("   goal 0.95: %s", ratio >= 0.95 ? "met" : "not met");
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse_options(argc, argv, options)) {
+        usage();
+        return 2;
+    }
+    std::printf("net_bench: 100-byte messages between two processes on 127.0.0.1, both polling\n");
+    std::printf("  %d runs; %llu round trips and %llu messages timed per run after %llu untimed\n", options.runs,
+                static_cast<unsigned long long>(options.round_trips), static_cast<unsigned long long>(options.messages),
+                static_cast<unsigned long long>(options.warmup));
+    std::printf("  load average at start: %s\n", load_average().c_str());
+
+    std::vector<double> rates[MODE_COUNT];
+    bool failed[MODE_COUNT] = {};
+    bool any_failure = false;
+    for (int run = 1; run <= options.runs; run++) {
+        for (int m = 0; m < MODE_COUNT; m++) {
+            const ModeEntry& mode = MODES[m];
+            if (!selected(options, mode.key) || mode.run == nullptr || failed[m])
+                continue;
+            BenchParams params{options.warmup, mode.stream ? options.messages : options.round_trips,
+                               options.wait_seconds, static_cast<uint64_t>(options.wait_seconds * 20e6)};
+            ModeResult result = mode.run(params);
+            if (result.ok) {
+                rates[m].push_back(result.rate);
+                std::printf("run %d  (%s)%*s %-42s %12.0f %s\n", run, mode.key, static_cast<int>(3 - std::strlen(mode.key)),
+                            "", mode.label, result.rate, unit_of(mode));
+            } else {
+                failed[m] = true;
+                any_failure = true;
+                std::printf("run %d  (%s)%*s %-42s FAILED: %s\n", run, mode.key, static_cast<int>(3 - std::strlen(mode.key)),
+                            "", mode.label, result.error.c_str());
+            }
+            std::fflush(stdout);
+        }
+    }
+
+    Summary summary;
+    std::printf("medians of %d runs (load average now: %s)\n", options.runs, load_average().c_str());
+    for (int m = 0; m < MODE_COUNT; m++) {
+        const ModeEntry& mode = MODES[m];
+        if (!selected(options, mode.key))
+            continue;
+        std::printf("  (%s)%*s %-42s ", mode.key, static_cast<int>(3 - std::strlen(mode.key)), "", mode.label);
+        if (mode.run == nullptr)
+            std::printf("not built (no netlib target yet)\n");
+        else if (failed[m] || rates[m].empty())
+            std::printf("failed\n");
+        else {
+            summary.median[m] = median(rates[m]);
+            std::printf("%12.0f %s\n", summary.median[m], unit_of(mode));
+        }
+    }
+    std::printf("ratios of the medians\n");
+    print_ratio(summary, 1, 0, true);
+    print_ratio(summary, 1, 2, false);
+    print_ratio(summary, 4, 3, true);
+    print_ratio(summary, 4, 5, false);
+    if (any_failure)
+        std::fprintf(stderr, "net_bench: a mode failed (see above)\n");
+    return any_failure ? 1 : 0;
+}
