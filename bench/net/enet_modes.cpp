@@ -7,6 +7,7 @@
 
 #include "bench/net/bench_mode.h"
 #include "bench/net/exchange_loops.h"
+#include "bench/net/mode_runner.h"
 #include "bench/net/peer_process.h"
 #include "bench/net/wait_bound.h"
 
@@ -125,17 +126,14 @@ PeerReport enet_peer(PeerLink& link, const BenchParams& params, Exchange exchang
 }
 
 ModeResult run_enet(const BenchParams& params, Exchange exchange) {
-    PeerProcess peer;
-    if (!peer.start([&](PeerLink& link) { return enet_peer(link, params, exchange); }))
-        return {false, 0, "could not start the peer process"};
-    uint32_t port = 0;
-    if (!peer.read_word(port, params.wait_seconds) || port == 0)
-        return finish_mode(peer, params, 0, 0, "the peer opened no ENet host");
-    EnetSide side;
-    if (!side.connect(static_cast<uint16_t>(port)) || !side.await_peer(params))
-        return finish_mode(peer, params, 0, 0, "could not connect to the ENet peer");
-    TimedRun run = measure(side, params, exchange);
-    return finish_mode(peer, params, params.warmup + params.count, run.rate, run.error);
+    return run_mode(
+        params, [&](PeerLink& link) { return enet_peer(link, params, exchange); },
+        [&](PeerProcess&, uint16_t port) {
+            EnetSide side;
+            if (!side.connect(port) || !side.await_peer(params))
+                return TimedRun{0, "could not connect to the ENet peer"};
+            return measure(side, params, exchange);
+        });
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // net_bench: round trips and one-way streams of 100-byte messages between two
 // processes on 127.0.0.1 over raw UDP, this library and ENet; prints every
 // run, the medians and the ratios that measure the library's own overhead.
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +127,8 @@ void print_ratio(const Summary& summary, int top, int bottom, bool has_goal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A peer that ended early must show as a failed write, not kill the bench.
+    signal(SIGPIPE, SIG_IGN);
     Options options;
     if (!parse_options(argc, argv, options)) {
         usage();

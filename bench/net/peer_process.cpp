@@ -182,8 +182,10 @@ ModeResult finish_mode(PeerProcess& peer, const BenchParams& params, uint64_t ex
     PeerReport report{};
     std::string stop_error;
     bool stopped = peer.stop(report, params.wait_seconds, stop_error);
-    if (!error.empty())
-        return {false, 0, error};
+    if (!error.empty()) {
+        bool peer_said = stopped && report.status != 0;
+        return {false, 0, peer_said ? error + " (peer: " + report.text + ")" : error};
+    }
     if (!stopped)
         return {false, 0, stop_error};
     if (report.status != 0)

@@ -1,6 +1,7 @@
 // Modes (a) and (a'): the raw-UDP floors, two RawLinks in two processes.
 #include "bench/net/bench_mode.h"
 #include "bench/net/exchange_loops.h"
+#include "bench/net/mode_runner.h"
 #include "bench/net/peer_process.h"
 #include "bench/net/raw_link.h"
 
@@ -21,21 +22,17 @@ PeerReport raw_peer(PeerLink& link, const BenchParams& params, Exchange exchange
 }
 
 ModeResult run_raw(const BenchParams& params, Exchange exchange) {
-    PeerProcess peer;
-    if (!peer.start([&](PeerLink& link) { return raw_peer(link, params, exchange); }))
-        return {false, 0, "could not start the peer process"};
-    uint32_t peer_port = 0;
-    if (!peer.read_word(peer_port, params.wait_seconds) || peer_port == 0)
-        return finish_mode(peer, params, 0, 0, "the peer opened no socket");
-    RawLink raw;
-    if (!raw.open_local()) {
-        peer.send_word(0);
-        return finish_mode(peer, params, 0, 0, "could not open a UDP socket on 127.0.0.1");
-    }
-    raw.set_peer(static_cast<uint16_t>(peer_port));
-    peer.send_word(raw.port());
-    TimedRun run = measure(raw, params, exchange);
-    return finish_mode(peer, params, params.warmup + params.count, run.rate, run.error);
+    return run_mode(
+        params, [&](PeerLink& link) { return raw_peer(link, params, exchange); },
+        [&](PeerProcess& peer, uint16_t port) {
+            RawLink raw;
+            bool opened = raw.open_local();
+            peer.send_word(opened ? raw.port() : 0);
+            if (!opened)
+                return TimedRun{0, "could not open a UDP socket on 127.0.0.1"};
+            raw.set_peer(port);
+            return measure(raw, params, exchange);
+        });
 }
 
 }  // namespace
