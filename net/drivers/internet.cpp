@@ -1,0 +1,193 @@
+// The internet driver: each channel one non-blocking UDP socket bound to a
+// local address, sending to one target; addresses as "a.b.c.d:port" texts.
+#include "net/drivers/internet.h"
+
+#include "net/config.h"
+#include "net/drivers/drivers.h"
+#include "net/drivers/socket_layer.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <new>
+
+InetSettings inet_settings = {24785, 0, 0};
+
+namespace {
+
+struct InetChannel {
+    SockHandle sock;
+    sockaddr_in target;
+    int target_length;  // 0 until a target is set
+};
+
+InetChannel* inet_of(NetChannel* chan) { return static_cast<InetChannel*>(chan->driver_data); }
+
+sockaddr_in make_address(uint32_t host, int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(host);
+    return address;
+}
+
+int inet_detect() {
+    if (inet_settings.disabled)
+        return 0;
+    if (sock_startup() != 0)
+        return 0;
+    sock_cleanup();
+    return 2;
+}
+
+int inet_start() { return sock_startup() == 0 ? 0 : 1; }
+
+int inet_stop() {
+    sock_cleanup();
+    return 0;
+}
+
+int inet_open_socket(NetChannel* chan, uint32_t host, int port, int reuse) {
+    auto* ic = new (std::nothrow) InetChannel{SOCK_INVALID, {}, 0};
+    if (!ic)
+        return 1;
+    chan->driver_data = ic;
+    ic->sock = sock_open_udp();
+    int failure = 0;
+    if (ic->sock == SOCK_INVALID) {
+        failure = 2;
+    } else if (sock_set_nonblocking(ic->sock) != 0) {
+        failure = 3;
+    } else {
+        sock_set_reuse(ic->sock, reuse);
+        const sockaddr_in address = make_address(host, port);
+        if (host == INET_INVALID_HOST || sock_bind(ic->sock, &address) != 0)
+            failure = 4;
+    }
+    if (failure != 0) {
+        if (ic->sock != SOCK_INVALID)
+            sock_close(ic->sock);
+        delete ic;
+        chan->driver_data = nullptr;
+        return failure;
+    }
+    sockaddr_in bound{};
+    sock_name(ic->sock, &bound);
+    inet_format_address(chan->local_address, bound.sin_addr.s_addr, bound.sin_port);
+    return 0;
+}
+
+// Null: any address, a port the system picks, no reuse. Otherwise "+" or
+// "-" first turns reuse on or off, and an empty rest or port means the
+// default port.
+int inet_open_channel(NetChannel* chan, const char* binding) {
+    if (!binding)
+        return inet_open_socket(chan, 0, 0, 0);
+    int reuse = inet_settings.reuse_default;
+    if (*binding == '+' || *binding == '-')
+        reuse = *binding++ == '+';
+    if (*binding == '\0')
+        return inet_open_socket(chan, 0, inet_settings.default_port, reuse);
+    uint32_t host;
+    int port;
+    inet_parse_address(binding, &host, &port);
+    return inet_open_socket(chan, host, port == 0 ? inet_settings.default_port : port, reuse);
+}
+
+int inet_close_channel(NetChannel* chan) {
+    InetChannel* ic = inet_of(chan);
+    if (!ic)
+        return 0;
+    sock_close(ic->sock);
+    delete ic;
+    chan->driver_data = nullptr;
+    return 0;
+}
+
+int inet_set_target(NetChannel* chan) {
+    uint32_t host;
+    int port;
+    inet_parse_address(chan->target_address, &host, &port);
+    if (host == INET_INVALID_HOST)
+        return 1;
+    InetChannel* ic = inet_of(chan);
+    ic->target = make_address(host, port == 0 ? inet_settings.default_port : port);
+    ic->target_length = sizeof ic->target;
+    return 0;
+}
+
+// A channel whose target was never set sends nothing.
+int inet_send(NetChannel* chan, const void* bytes, int size) {
+    InetChannel* ic = inet_of(chan);
+    if (ic->target_length == 0)
+        return 1;
+    return sock_send_to(ic->sock, bytes, size, &ic->target) < 0 ? 1 : 0;
+}
+
+int inet_receive(NetChannel* chan, void* buffer, int max, char* sender) {
+    sockaddr_in from;
+    const int n = sock_receive_from(inet_of(chan)->sock, buffer, max, &from);
+    if (n < 0)
+        return -1;
+    if (sender)
+        inet_format_address(sender, from.sin_addr.s_addr, from.sin_port);
+    return n;
+}
+
+int inet_pending(NetChannel* chan) { return sock_readable(inet_of(chan)->sock) != 0 ? 1 : 0; }
+
+// Ports outside 1 to 65535 leave the default port as it is.
+void inet_read_settings(NetDriver* driver, FILE* file) {
+    char *key, *value;
+    if (config_find_section(file, "internet") == 0) {
+        while (config_next_pair(file, &key, &value) == 0) {
+            if (strcmp(key, "port") == 0) {
+                const int port = config_number(value);
+                if (port > 0 && port <= 65535)
+                    inet_settings.default_port = port;
+            } else if (strcmp(key, "forceport") == 0) {
+                inet_settings.reuse_default = config_number(value);
+            } else if (strcmp(key, "disable") == 0) {
+                inet_settings.disabled = config_yes(value);
+            }
+        }
+    }
+    if (config_find_section(file, "winsock_win") == 0) {
+        while (config_next_pair(file, &key, &value) == 0) {
+            if (strcmp(key, "disable") == 0)
+                inet_settings.disabled = config_yes(value);
+        }
+    }
+    if (driver->read_conn_settings)
+        driver->read_conn_settings(driver, file, "internet");
+}
+
+}  // namespace
+
+NetDriver internet_driver = {
+    .name = "Winsock from Windows",
+    .description = "Internet via Winsock from Windows",
+    .driver_class = DRIVER_CLASS_INTERNET,
+    .detect = inet_detect,
+    .start = inet_start,
+    .stop = inet_stop,
+    .open_channel = inet_open_channel,
+    .close_channel = inet_close_channel,
+    .set_target = inet_set_target,
+    .send = inet_send,
+    .receive = inet_receive,
+    .pending = inet_pending,
+    .open_conn = nullptr,
+    .close_conn = nullptr,
+    .listen = nullptr,
+    .accept_peer = nullptr,
+    .connect = nullptr,
+    .check_connect = nullptr,
+    .send_reliable = nullptr,
+    .receive_reliable = nullptr,
+    .pending_reliable = nullptr,
+    .discard_reliable = nullptr,
+    .reliable_counts = nullptr,
+    .read_settings = inet_read_settings,
+    .read_conn_settings = nullptr,
+    .conn_settings = nullptr,
+};

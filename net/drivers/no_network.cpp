@@ -1,0 +1,64 @@
+// The no-network driver: takes every channel and connection operation
+// without moving any data, so network code can run with networking off.
+#include "net/drivers/drivers.h"
+
+#include <cstring>
+
+namespace {
+
+int nonet_present() { return 2; }
+int nonet_ok() { return 0; }
+int nonet_open_channel(NetChannel* chan, const char*) {
+    strcpy(chan->local_address, "(n/a)");
+    return 0;
+}
+int nonet_channel_ok(NetChannel*) { return 0; }
+int nonet_send(NetChannel*, const void*, int) { return 0; }
+int nonet_receive(NetChannel*, void*, int, char*) { return 0; }
+int nonet_open_conn(NetConn*, const char*) { return 0; }
+int nonet_conn_ok(NetConn*) { return 0; }
+int nonet_conn_refused(NetConn*) { return -1; }
+int nonet_accept_peer(NetConn*, NetConn*) { return 0; }
+int nonet_connect(NetConn*, const char*) { return -1; }
+int nonet_send_reliable(NetConn*, const void*, int) { return -1; }
+int nonet_receive_reliable(NetConn*, void*, int) { return -1; }
+int nonet_reliable_counts(NetConn*, int* waiting, int* unacked) {
+    if (waiting)
+        *waiting = 0;
+    if (unacked)
+        *unacked = 0;
+    return 0;
+}
+void nonet_read_settings(NetDriver*, FILE*) {}
+void nonet_read_conn_settings(NetDriver*, FILE*, const char*) {}
+
+}  // namespace
+
+NetDriver no_network_driver = {
+    .name = "No network",
+    .description = "No networking",
+    .driver_class = DRIVER_CLASS_NONE,
+    .detect = nonet_present,
+    .start = nonet_ok,
+    .stop = nonet_ok,
+    .open_channel = nonet_open_channel,
+    .close_channel = nonet_channel_ok,
+    .set_target = nonet_channel_ok,
+    .send = nonet_send,
+    .receive = nonet_receive,
+    .pending = nonet_channel_ok,
+    .open_conn = nonet_open_conn,
+    .close_conn = nonet_conn_ok,
+    .listen = nonet_conn_refused,
+    .accept_peer = nonet_accept_peer,
+    .connect = nonet_connect,
+    .check_connect = nonet_conn_refused,
+    .send_reliable = nonet_send_reliable,
+    .receive_reliable = nonet_receive_reliable,
+    .pending_reliable = nonet_conn_ok,
+    .discard_reliable = nonet_conn_ok,
+    .reliable_counts = nonet_reliable_counts,
+    .read_settings = nonet_read_settings,
+    .read_conn_settings = nonet_read_conn_settings,
+    .conn_settings = nullptr,
+};

@@ -1,0 +1,63 @@
+// The internet driver's socket calls over POSIX sockets.
+#include "net/drivers/socket_layer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+int sock_startup() { return 0; }
+
+void sock_cleanup() {}
+
+SockHandle sock_open_udp() {
+    const int sock = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+    return sock < 0 ? SOCK_INVALID : sock;
+}
+
+int sock_set_nonblocking(SockHandle sock) {
+    const int flags = fcntl(sock, F_GETFL, 0);
+    return flags >= 0 && fcntl(sock, F_SETFL, flags | O_NONBLOCK) == 0 ? 0 : 1;
+}
+
+void sock_set_reuse(SockHandle sock, int on) {
+    const int value = on != 0;
+    (void)setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &value, sizeof value);
+}
+
+int sock_bind(SockHandle sock, const sockaddr_in* address) {
+    return bind(sock, reinterpret_cast<const sockaddr*>(address), sizeof *address) == 0 ? 0 : 1;
+}
+
+void sock_name(SockHandle sock, sockaddr_in* address) {
+    socklen_t length = sizeof *address;
+    if (getsockname(sock, reinterpret_cast<sockaddr*>(address), &length) != 0)
+        *address = sockaddr_in{};
+}
+
+void sock_close(SockHandle sock) { close(sock); }
+
+int sock_send_to(SockHandle sock, const void* bytes, int size, const sockaddr_in* to) {
+    if (size < 0)
+        return -1;
+    const ssize_t sent = sendto(sock, bytes, size, 0, reinterpret_cast<const sockaddr*>(to), sizeof *to);
+    return sent < 0 ? -1 : static_cast<int>(sent);
+}
+
+// MSG_TRUNC makes recvfrom report the datagram's whole length, so a
+// datagram longer than the buffer is refused instead of cut silently.
+int sock_receive_from(SockHandle sock, void* buffer, int max, sockaddr_in* from) {
+    if (max < 0)
+        max = 0;
+    socklen_t length = sizeof *from;
+    const ssize_t got = recvfrom(sock, buffer, max, MSG_TRUNC, reinterpret_cast<sockaddr*>(from), &length);
+    if (got < 0 || got > max)
+        return -1;
+    return static_cast<int>(got);
+}
+
+int sock_readable(SockHandle sock) {
+    pollfd entry{sock, POLLIN, 0};
+    const int ready = poll(&entry, 1, 0);
+    return ready < 0 ? -1 : ready > 0 ? 1 : 0;
+}

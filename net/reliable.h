@@ -1,0 +1,71 @@
+// Internal: the reliable layer's per-connection records and its packet
+// handling, shared by its files and reachable by the tests and fuzz targets.
+#pragma once
+
+#include "net/netlib.h"
+
+#include <cstdint>
+
+// Largest channel packet the layer takes in, and so the largest message.
+constexpr int RELIABLE_PACKET_MAX = 16384;
+constexpr int RELIABLE_MESSAGE_MAX = RELIABLE_PACKET_MAX - 4;
+constexpr int RELIABLE_RECEIVES_PER_UPDATE = 10;
+
+struct SendSlot {
+    uint32_t seq;
+    int acked;
+    int last_sent;     // netlib_clock of the last transmission; 0 for a new message
+    int length;        // payload length
+    uint8_t* packet;   // the whole data packet, length + 4 bytes; null when free
+};
+
+struct RecvSlot {
+    int length;
+    uint8_t* data;     // payload copy; null when free
+};
+
+struct ReliableConn;
+
+// One accepted (connect id, address) pair of a listener.
+struct PendingConnect {
+    PendingConnect* next;
+    NetChannel* channel;   // the accepted connection's channel; null once it closed
+    char* address;
+    uint32_t connect_id;
+    ReliableConn* owner;   // the accepted connection while it is open
+};
+
+struct ReliableConn {
+    NetChannel* channel;
+    uint8_t request[12];
+    PendingConnect* pending;  // listener only: head entry, then the accepted requests
+    SendSlot* send_queue;
+    uint32_t send_base;
+    uint32_t send_next;
+    RecvSlot* recv_queue;
+    uint32_t recv_next;
+    // The queue sizes taken at open, so that settings read later cannot
+    // make the connection index outside its queues.
+    uint32_t out_size;
+    uint32_t in_size;
+    PendingConnect* accepted_from;  // the listener's entry this connection was accepted with
+};
+
+// The settings of a driver's connections: its own, or the defaults.
+const ConnSettings* reliable_settings_of(const NetDriver* driver);
+
+// One resend pass and one receive pass (at most 10 packets).
+void reliable_update(ReliableConn* rc, const ConnSettings* settings);
+
+// The message operations of the layer's table.
+int reliable_send(NetConn* conn, const void* bytes, int size);
+int reliable_receive(NetConn* conn, void* buffer, int max);
+int reliable_pending(NetConn* conn);
+int reliable_discard(NetConn* conn);
+int reliable_counts(NetConn* conn, int* waiting_in, int* unacked_out);
+
+void reliable_read_conn_settings(NetDriver* driver, FILE* file, const char* section);
+
+// The size of a queue from the configured number: the smallest power of two
+// not below it, or 16 when the number is negative or above 2^30.
+int reliable_queue_size(int number);

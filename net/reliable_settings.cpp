@@ -1,0 +1,47 @@
+// Settings of the reliable layer per driver: the defaults and the reader of
+// the connection keys of one configuration section.
+#include "net/config.h"
+#include "net/reliable.h"
+
+#include <cstring>
+#include <new>
+
+const ConnSettings DEFAULT_CONN_SETTINGS = {16, 16, 1000};
+
+const ConnSettings* reliable_settings_of(const NetDriver* driver) {
+    return driver && driver->conn_settings ? driver->conn_settings : &DEFAULT_CONN_SETTINGS;
+}
+
+int reliable_queue_size(int number) {
+    const uint32_t wanted = static_cast<uint32_t>(number);
+    if (wanted > (1u << 30))
+        return 16;
+    uint32_t size = 1;
+    while (size < wanted)
+        size <<= 1;
+    return static_cast<int>(size);
+}
+
+void reliable_read_conn_settings(NetDriver* driver, FILE* file, const char* section) {
+    if (!driver)
+        return;
+    if (!driver->conn_settings) {
+        driver->conn_settings = new (std::nothrow) ConnSettings(DEFAULT_CONN_SETTINGS);
+        if (!driver->conn_settings)
+            return;
+    }
+    if (config_find_section(file, section) != 0)
+        return;
+    ConnSettings* s = driver->conn_settings;
+    char *key, *value;
+    while (config_next_pair(file, &key, &value) == 0) {
+        if (strcmp(key, "conn_outqueue_size") == 0) {
+            s->outqueue_size = reliable_queue_size(config_number(value));
+        } else if (strcmp(key, "conn_inqueue_size") == 0) {
+            s->inqueue_size = reliable_queue_size(config_number(value));
+        } else if (strcmp(key, "conn_resend_rate") == 0) {
+            const int rate = config_number(value);
+            s->resend_rate = rate == 0 ? 1000 : rate;
+        }
+    }
+}

@@ -1,0 +1,199 @@
+// The reliable layer's messages: queueing, resending, taking in packets,
+// acknowledging and handing out in order. Packets, each one channel packet:
+//   data, 5 to 16384 bytes: sequence number (4 bytes, least significant
+//     first, never 0), then the message;
+//   acknowledgement, 8 bytes: four zero bytes, then the first four bytes of
+//     the data packet acknowledged.
+// Data and acknowledgements count only from the address the channel targets.
+#include "net/reliable.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+uint32_t read_le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+ReliableConn* reliable_of(NetConn* conn) { return conn ? static_cast<ReliableConn*>(conn->driver_data) : nullptr; }
+
+// Marks the slot only when it holds exactly message a; releases everything
+// consecutively acknowledged once send_base itself is.
+void take_acknowledgement(ReliableConn* rc, uint32_t a) {
+    const uint32_t mask = rc->out_size - 1;
+    if (a >= rc->send_base && a < rc->send_next) {
+        SendSlot& slot = rc->send_queue[a & mask];
+        if (slot.packet && slot.seq == a)
+            slot.acked = 1;
+    }
+    if (a != rc->send_base)
+        return;
+    uint32_t index = a & mask;
+    for (uint32_t k = 0; k < rc->out_size; k++) {
+        SendSlot& slot = rc->send_queue[index];
+        if (!slot.acked || !slot.packet)
+            break;
+        rc->send_base++;
+        free(slot.packet);
+        slot.packet = nullptr;
+        slot.acked = 0;
+        index = (index + 1) & mask;
+    }
+}
+
+// Stores a message inside the receive window once and acknowledges it, and
+// acknowledges again what was stored or handed out before.
+void take_data(ReliableConn* rc, uint32_t s, const uint8_t* packet, int size) {
+    if (size == 4)
+        return;
+    if (static_cast<uint64_t>(s) >= static_cast<uint64_t>(rc->recv_next) + rc->in_size)
+        return;
+    if (s >= rc->recv_next) {
+        RecvSlot& slot = rc->recv_queue[s & (rc->in_size - 1)];
+        if (!slot.data) {
+            slot.data = static_cast<uint8_t*>(malloc(size - 4));
+            if (!slot.data)
+                return;  // comes again later
+            memcpy(slot.data, packet + 4, size - 4);
+            slot.length = size - 4;
+        }
+    }
+    uint8_t ack[8] = {0, 0, 0, 0, packet[0], packet[1], packet[2], packet[3]};
+    channel_send(rc->channel, ack, sizeof ack);
+}
+
+RecvSlot* next_message(ReliableConn* rc) {
+    RecvSlot* slot = &rc->recv_queue[rc->recv_next & (rc->in_size - 1)];
+    return slot->data ? slot : nullptr;
+}
+
+void release_message(ReliableConn* rc, RecvSlot* slot) {
+    free(slot->data);
+    slot->data = nullptr;
+    rc->recv_next++;
+}
+
+bool window_full(const ReliableConn* rc) {
+    return static_cast<uint64_t>(rc->send_next) >= static_cast<uint64_t>(rc->send_base) + rc->out_size;
+}
+
+void update(NetConn* conn, ReliableConn* rc) { reliable_update(rc, reliable_settings_of(conn->driver)); }
+
+}  // namespace
+
+void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
+    if (rc->pending)
+        return;  // a listener's channel carries connect requests only
+    const int now = netlib_clock();
+    const long long due = static_cast<long long>(now) - settings->resend_rate;
+    for (uint32_t i = 0; i < rc->out_size; i++) {
+        SendSlot& slot = rc->send_queue[i];
+        if (slot.packet && !slot.acked && slot.last_sent < due) {
+            channel_send(rc->channel, slot.packet, slot.length + 4);
+            slot.last_sent = now;
+        }
+    }
+    uint8_t packet[RELIABLE_PACKET_MAX];
+    char sender[NET_ADDRESS_SIZE];
+    for (int k = 0; k < RELIABLE_RECEIVES_PER_UPDATE; k++) {
+        sender[0] = '\0';
+        const int n = channel_receive(rc->channel, packet, sizeof packet, sender);
+        if (n <= 0)
+            break;
+        sender[NET_ADDRESS_SIZE - 1] = '\0';
+        if (n < 4 || n > RELIABLE_PACKET_MAX || strcmp(sender, rc->channel->target_address) != 0)
+            continue;
+        const uint32_t first = read_le32(packet);
+        if (first != 0)
+            take_data(rc, first, packet, n);
+        else if (n == 8)
+            take_acknowledgement(rc, read_le32(packet + 4));
+    }
+}
+
+int reliable_send(NetConn* conn, const void* bytes, int size) {
+    ReliableConn* rc = reliable_of(conn);
+    if (!rc || rc->pending || !bytes || size < 1 || size > RELIABLE_MESSAGE_MAX)
+        return -1;
+    // Sequence numbers never wrap: 0 would read as an acknowledgement.
+    if (rc->send_next == 0)
+        return -1;
+    // A full window first takes in what has arrived, which may release room.
+    if (window_full(rc)) {
+        update(conn, rc);
+        if (window_full(rc))
+            return -1;
+    }
+    SendSlot& slot = rc->send_queue[rc->send_next & (rc->out_size - 1)];
+    auto* packet = static_cast<uint8_t*>(malloc(size + 4));
+    if (!packet)
+        return -1;
+    const uint32_t seq = rc->send_next;
+    packet[0] = static_cast<uint8_t>(seq);
+    packet[1] = static_cast<uint8_t>(seq >> 8);
+    packet[2] = static_cast<uint8_t>(seq >> 16);
+    packet[3] = static_cast<uint8_t>(seq >> 24);
+    memcpy(packet + 4, bytes, size);
+    slot = SendSlot{seq, 0, 0, size, packet};
+    rc->send_next++;
+    update(conn, rc);
+    return 0;
+}
+
+int reliable_receive(NetConn* conn, void* buffer, int max) {
+    ReliableConn* rc = reliable_of(conn);
+    if (!rc)
+        return -1;
+    update(conn, rc);
+    RecvSlot* slot = next_message(rc);
+    if (!slot)
+        return 0;
+    if (slot->length > max) {
+        if (max > 0)
+            memcpy(buffer, slot->data, max);
+        return -1;
+    }
+    memcpy(buffer, slot->data, slot->length);
+    const int length = slot->length;
+    release_message(rc, slot);
+    return length;
+}
+
+int reliable_pending(NetConn* conn) {
+    ReliableConn* rc = reliable_of(conn);
+    if (!rc)
+        return 0;
+    update(conn, rc);
+    RecvSlot* slot = next_message(rc);
+    return slot ? slot->length : 0;
+}
+
+int reliable_discard(NetConn* conn) {
+    ReliableConn* rc = reliable_of(conn);
+    if (!rc)
+        return 0;
+    update(conn, rc);
+    RecvSlot* slot = next_message(rc);
+    if (!slot)
+        return 0;
+    release_message(rc, slot);
+    return 1;
+}
+
+int reliable_counts(NetConn* conn, int* waiting_in, int* unacked_out) {
+    ReliableConn* rc = reliable_of(conn);
+    if (!rc)
+        return 0;
+    update(conn, rc);
+    if (waiting_in) {
+        int waiting = 0;
+        for (uint32_t i = 0; i < rc->in_size; i++)
+            waiting += rc->recv_queue[i].data != nullptr;
+        *waiting_in = waiting;
+    }
+    if (unacked_out)
+        *unacked_out = static_cast<int>(rc->send_next - rc->send_base);
+    return 0;
+}

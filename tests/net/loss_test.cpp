@@ -1,0 +1,86 @@
+// The reliable layer under loss: ten thousand messages each way over a
+// driver that drops, duplicates and reorders packets arrive exactly once
+// and in order, with both windows at 16.
+#include "tests/net/support/lossy_driver.h"
+#include "tests/net/support/net_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class LossTest : public NetTest {};
+
+TEST_F(LossTest, TenThousandMessagesEachWayArriveOnceInOrder) {
+    ASSERT_EQ(driver_start(DRIVER_ID_LOCAL_HOST), 1);
+    const int id = lossy_register({0.20, 0.10, 0.10, 20240607u});
+    ASSERT_NE(id, 0);
+
+    // The handshake runs over the lossy channels too.
+    NetConn* listener = conn_open(id, "100");
+    ASSERT_NE(listener, nullptr);
+    ASSERT_EQ(conn_listen(listener), 0);
+    NetConn* client = conn_open(id, nullptr);
+    ASSERT_EQ(conn_connect(client, "100"), 0);
+    NetConn* server = nullptr;
+    for (int i = 0; i < 200 && (!server || client->status != CONN_CONNECTED); i++) {
+        if (!server)
+            server = conn_accept(listener);
+        conn_check_connect(client);
+    }
+    ASSERT_NE(server, nullptr);
+    ASSERT_EQ(client->status, CONN_CONNECTED);
+
+    constexpr int COUNT = 10000;
+    NetConn* ends[2] = {client, server};
+    int sent[2] = {}, got[2] = {};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int rounds = 0;
+    for (; rounds < 400000 && (got[0] < COUNT || got[1] < COUNT); rounds++) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "round " << rounds;
+        for (int e = 0; e < 2; e++) {
+            char text[24];
+            for (;;) {
+                const int n = snprintf(text, sizeof text, "%d:%d", e, sent[e]);
+                if (sent[e] >= COUNT || conn_send(ends[e], text, n) != 0)
+                    break;
+                sent[e]++;
+            }
+        }
+        for (int e = 0; e < 2; e++) {
+            char buffer[24];
+            int n;
+            while ((n = conn_receive(ends[1 - e], buffer, sizeof buffer)) > 0) {
+                const std::string expected = std::to_string(e) + ":" + std::to_string(got[e]);
+                ASSERT_EQ(std::string(buffer, n), expected);
+                got[e]++;
+            }
+            ASSERT_EQ(n, 0);
+        }
+        fake_clock_now += 300;  // resends come every few rounds
+    }
+    EXPECT_EQ(got[0], COUNT);
+    EXPECT_EQ(got[1], COUNT);
+    // Settle: every message is acknowledged in the end, and nothing more is handed out.
+    int unacked[2] = {-1, -1};
+    for (int round = 0; round < 2000 && (unacked[0] != 0 || unacked[1] != 0); round++) {
+        for (int e = 0; e < 2; e++) {
+            char buffer[24];
+            EXPECT_EQ(conn_receive(ends[e], buffer, sizeof buffer), 0);
+            conn_counts(ends[e], nullptr, &unacked[e]);
+        }
+        fake_clock_now += 300;
+    }
+    EXPECT_EQ(unacked[0], 0);
+    EXPECT_EQ(unacked[1], 0);
+    // The driver did what it was set to do.
+    EXPECT_GT(lossy_stats.dropped, lossy_stats.sent / 10);
+    EXPECT_GT(lossy_stats.duplicated, lossy_stats.sent / 20);
+    EXPECT_GT(lossy_stats.reordered, lossy_stats.sent / 20);
+    RecordProperty("rounds", rounds);
+}
+
+}  // namespace

@@ -1,0 +1,418 @@
+// The reliable layer over the local host driver, against a raw peer that
+// sends and reads the layer's packets by hand: handshake, windows, ordering,
+// duplicates, acknowledgements, resending and malformed packets.
+#include "net/reliable.h"
+#include "tests/net/support/net_fixture.h"
+#include "tests/net/support/raw_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Seqs = std::vector<uint32_t>;
+
+NetChannel* channel_of(NetConn* conn) { return static_cast<ReliableConn*>(conn->driver_data)->channel; }
+
+class ReliableTest : public NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        ASSERT_EQ(driver_start(DRIVER_ID_LOCAL_HOST), 1);
+    }
+    static std::string receive(NetConn* conn) {
+        char buffer[600];
+        const int n = conn_receive(conn, buffer, sizeof buffer);
+        return n > 0 ? std::string(buffer, n) : n == 0 ? "(none)" : "(too big)";
+    }
+    static int waiting(NetConn* conn) {
+        int in = -1;
+        conn_counts(conn, &in, nullptr);
+        return in;
+    }
+    static int unacked(NetConn* conn) {
+        int out = -1;
+        conn_counts(conn, nullptr, &out);
+        return out;
+    }
+};
+
+TEST_F(ReliableTest, HandshakeSendsTheRequestAndTurnsToTheAcceptingChannel) {
+    NetConn* listener = conn_open(DRIVER_ID_LOCAL_HOST, "");
+    ASSERT_NE(listener, nullptr);
+    ASSERT_EQ(conn_listen(listener), 0);
+    NetConn* client = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
+    NetConn* second = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
+    ASSERT_EQ(conn_connect(client, "0"), 0);
+    ASSERT_EQ(conn_connect(second, "0"), 0);
+
+    // Two requests, ids one apart, most significant byte first.
+    RawPeer spy(DRIVER_ID_LOCAL_HOST, "0");  // shares the listener's port, so it reads its packets
+    std::vector<Packet> requests = spy.take_all();
+    ASSERT_EQ(requests.size(), 2u);
+    const Bytes& first = requests[0].bytes;
+    ASSERT_EQ(first.size(), 12u);
+    EXPECT_EQ(std::string(first.begin(), first.begin() + 8), std::string("connect\0", 8));
+    const uint32_t id = first[8] << 24 | first[9] << 16 | first[10] << 8 | first[11];
+    EXPECT_EQ(requests[1].bytes, connect_request(id + 1));
+
+    // Put them back for the listener and let it accept.
+    for (const Packet& p : requests) {
+        RawPeer replay(DRIVER_ID_LOCAL_HOST, p.sender.c_str());
+        replay.target("0");
+        replay.send(p.bytes);
+    }
+    NetConn* accepted = conn_accept(listener);
+    ASSERT_NE(accepted, nullptr);
+    EXPECT_STREQ(conn_peer_address(accepted), channel_of(client)->local_address);
+    EXPECT_EQ(conn_check_connect(client), 1);
+    const char* server_side = channel_of(accepted)->local_address;
+    EXPECT_STREQ(conn_peer_address(client), server_side);
+    EXPECT_STRNE(server_side, "0");  // a channel of its own, not the listener's
+
+    ASSERT_EQ(conn_send(client, "hello", 5), 0);
+    EXPECT_EQ(receive(accepted), "hello");
+    ASSERT_EQ(conn_send(accepted, "back", 4), 0);
+    EXPECT_EQ(receive(client), "back");
+    EXPECT_EQ(unacked(client), 0);
+}
+
+TEST_F(ReliableTest, TheSendWindowHoldsSixteenMessages) {
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    for (int i = 1; i <= 16; i++)
+        ASSERT_EQ(conn_send(conn, "m", 1), 0) << i;
+    EXPECT_EQ(conn_send(conn, "m", 1), -1);
+    EXPECT_EQ(unacked(conn), 16);
+    Seqs expected;
+    for (uint32_t s = 1; s <= 16; s++)
+        expected.push_back(s);
+    EXPECT_EQ(data_seqs(peer.take_all()), expected);
+    peer.send(ack_packet(2));  // not send_base: nothing is released
+    EXPECT_EQ(conn_send(conn, "m", 1), -1);
+    peer.send(ack_packet(1));
+    EXPECT_EQ(conn_send(conn, "m", 1), 0);  // 1 and 2 released, so there is room
+    EXPECT_EQ(conn_send(conn, "m", 1), 0);
+    EXPECT_EQ(conn_send(conn, "m", 1), -1);
+    EXPECT_EQ(data_seqs(peer.take_all()), (Seqs{17, 18}));
+}
+
+TEST_F(ReliableTest, SendRefusesSizesOutsideOneToTheLargestPacket) {
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    static char big[RELIABLE_MESSAGE_MAX + 1];
+    struct Case {
+        int size;
+        int result;
+    } cases[] = {{0, -1}, {-5, -1}, {RELIABLE_MESSAGE_MAX + 1, -1}, {1, 0}, {RELIABLE_MESSAGE_MAX, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(conn_send(conn, big, c.size), c.result) << c.size;
+    EXPECT_EQ(unacked(conn), 2);
+    EXPECT_EQ(conn_send(conn, nullptr, 4), -1);
+}
+
+TEST_F(ReliableTest, ArrivalsAreHandedOutInOrderOnceAndAcknowledged) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, std::string>> arrivals;
+        std::vector<std::string> handed_out;  // receive after all arrivals, until none
+        Seqs acks;
+    } cases[] = {
+        {"1, 3, 2", {{1, "one"}, {3, "three"}, {2, "two"}}, {"one", "two", "three"}, {1, 3, 2}},
+        {"duplicates", {{1, "one"}, {1, "one"}, {2, "two"}, {2, "two"}}, {"one", "two"}, {1, 1, 2, 2}},
+        {"16 stored, 17 ignored", {{17, "x"}, {16, "p"}}, {}, {16}},
+        {"a gap holds back", {{2, "two"}, {3, "three"}}, {}, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawPeer peer;
+        NetConn* conn = connect_to(peer);
+        for (const auto& [seq, text] : c.arrivals)
+            peer.send(data_packet(seq, text));
+        std::vector<std::string> out;
+        for (std::string m = receive(conn); m != "(none)" && out.size() < 20; m = receive(conn))
+            out.push_back(m);
+        EXPECT_EQ(out, c.handed_out);
+        EXPECT_EQ(ack_seqs(peer.take_all()), c.acks);
+        conn_close(conn);
+    }
+}
+
+TEST_F(ReliableTest, AMessageHandedOutIsAcknowledgedAgainButNotRepeated) {
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    peer.send(data_packet(1, "one"));
+    peer.send(data_packet(2, "two"));
+    EXPECT_EQ(receive(conn), "one");
+    EXPECT_EQ(receive(conn), "two");
+    peer.take_all();
+    peer.send(data_packet(2, "two"));
+    EXPECT_EQ(receive(conn), "(none)");
+    EXPECT_EQ(ack_seqs(peer.take_all()), Seqs{2});
+}
+
+TEST_F(ReliableTest, GapsCountAsWaitingButAreNotPending) {
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    peer.send(data_packet(2, "two"));
+    peer.send(data_packet(3, "three"));
+    EXPECT_EQ(waiting(conn), 2);
+    EXPECT_EQ(conn_pending(conn), 0);
+    EXPECT_EQ(conn_discard(conn), 0);
+    peer.send(data_packet(1, "1"));
+    EXPECT_EQ(conn_pending(conn), 1);
+    EXPECT_EQ(conn_discard(conn), 1);
+    EXPECT_EQ(conn_pending(conn), 3);
+    EXPECT_EQ(waiting(conn), 2);
+}
+
+TEST_F(ReliableTest, AcknowledgementsReleaseForwardFromSendBase) {
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    for (int i = 0; i < 3; i++)
+        ASSERT_EQ(conn_send(conn, "m", 1), 0);
+    struct Step {
+        uint32_t ack;
+        int unacked;
+    } steps[] = {{3, 3}, {1, 2}, {2, 0}, {2, 0}, {0, 0}};
+    for (const Step& s : steps) {
+        peer.send(ack_packet(s.ack));
+        EXPECT_EQ(unacked(conn), s.unacked) << "after the acknowledgement of " << s.ack;
+    }
+}
+
+TEST_F(ReliableTest, AnAcknowledgementOfAMessageNeverSentMarksNothing) {
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    ASSERT_EQ(conn_send(conn, "m", 1), 0);
+    EXPECT_EQ(data_seqs(peer.take_all()), Seqs{1});
+    peer.send(ack_packet(17));  // lands on message 1's slot
+    peer.send(ack_packet(1 + 32));
+    EXPECT_EQ(unacked(conn), 1);
+    fake_clock_now += 1001;
+    EXPECT_EQ(unacked(conn), 1);
+    EXPECT_EQ(data_seqs(peer.take_all()), Seqs{1});  // still resent
+    peer.send(ack_packet(1));
+    EXPECT_EQ(unacked(conn), 0);
+}
+
+TEST_F(ReliableTest, FirstTransmissionAndResendsFollowTheClock) {
+    RawPeer peer;
+    fake_clock_now = 400;  // not yet past the resend rate
+    NetConn* conn = connect_to(peer);
+    ASSERT_EQ(conn_send(conn, "m", 1), 0);
+    struct Step {
+        int now;
+        Seqs sent;
+    } steps[] = {
+        {1000, {}},    // not more than 1000: still waiting
+        {1001, {1}},   // first transmission
+        {2001, {}},    // exactly 1000 later: not yet
+        {2002, {1}},   // resent
+        {2500, {}},
+    };
+    for (const Step& s : steps) {
+        fake_clock_now = s.now;
+        EXPECT_EQ(unacked(conn), 1);
+        EXPECT_EQ(data_seqs(peer.take_all()), s.sent) << "at " << s.now;
+    }
+}
+
+TEST_F(ReliableTest, ASmallBufferGetsTheStartAndTheMessageStays) {
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    const std::string message = "abcdefghijklmnopqrst";
+    peer.send(data_packet(1, message));
+    char buffer[32] = {};
+    EXPECT_EQ(conn_receive(conn, buffer, 10), -1);
+    EXPECT_EQ(std::string(buffer), "abcdefghij");
+    EXPECT_EQ(conn_pending(conn), 20);
+    EXPECT_EQ(conn_receive(conn, buffer, 20), 20);
+    EXPECT_EQ(std::string(buffer, 20), message);
+    EXPECT_EQ(conn_receive(conn, buffer, 0), 0);
+}
+
+TEST_F(ReliableTest, PacketsFromAnyoneButThePeerAreIgnored) {
+    RawPeer peer;
+    RawPeer stranger;
+    NetConn* conn = connect_to(peer);
+    ASSERT_EQ(conn_send(conn, "m", 1), 0);
+    stranger.target(channel_of(conn)->local_address);
+    stranger.send(data_packet(1, "injected"));
+    stranger.send(ack_packet(1));
+    EXPECT_EQ(receive(conn), "(none)");
+    EXPECT_EQ(unacked(conn), 1);
+    EXPECT_TRUE(stranger.take_all().empty());  // no acknowledgement for the stranger
+    peer.send(data_packet(1, "real"));
+    EXPECT_EQ(receive(conn), "real");
+}
+
+TEST_F(ReliableTest, MalformedPacketsChangeNothing) {
+    struct Case {
+        const char* what;
+        Bytes packet;
+    } cases[] = {
+        {"3 bytes", {1, 0, 0}},
+        {"a bare header", {1, 0, 0, 0}},
+        {"zero word, 7 bytes", {0, 0, 0, 0, 1, 0, 0}},
+        {"zero word, 9 bytes", {0, 0, 0, 0, 1, 0, 0, 0, 0}},
+        {"a repeated accept reply", Bytes(8, 0)},
+        {"empty", {}},
+    };
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    ASSERT_EQ(conn_send(conn, "m", 1), 0);
+    peer.take_all();
+    for (const Case& c : cases) {
+        peer.send(c.packet);
+        EXPECT_EQ(unacked(conn), 1) << c.what;
+        EXPECT_EQ(waiting(conn), 0) << c.what;
+        EXPECT_TRUE(peer.take_all().empty()) << c.what;
+    }
+}
+
+TEST_F(ReliableTest, AtMostTenPacketsAreTakenInPerUpdate) {
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    for (uint32_t s = 1; s <= 12; s++)
+        peer.send(data_packet(s, "x"));
+    EXPECT_EQ(waiting(conn), 10);
+    EXPECT_EQ(waiting(conn), 12);
+}
+
+class ListenerTest : public ReliableTest {
+protected:
+    NetConn* listener = nullptr;
+    void SetUp() override {
+        ReliableTest::SetUp();
+        listener = conn_open(DRIVER_ID_LOCAL_HOST, "50");
+        ASSERT_NE(listener, nullptr);
+        ASSERT_EQ(conn_listen(listener), 0);
+    }
+    // A raw requester on its own port, aimed at the listener.
+    struct Requester : RawPeer {
+        Requester() { target("50"); }
+    };
+};
+
+TEST_F(ListenerTest, RepeatedRequestsMakeOneConnectionPerIdAndAddress) {
+    Requester a, b;
+    a.send(connect_request(7));
+    NetConn* first = conn_accept(listener);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(conn_peer_address(first), a.address());
+    std::vector<Packet> reply = a.take_all();
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0].bytes, Bytes(8, 0));
+
+    a.send(connect_request(7));  // a repeat: answered again from the same channel
+    EXPECT_EQ(conn_accept(listener), nullptr);
+    std::vector<Packet> again = a.take_all();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].sender, reply[0].sender);
+
+    b.send(connect_request(7));  // same id, other address: a second connection
+    NetConn* second = conn_accept(listener);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(conn_peer_address(second), b.address());
+    a.send(connect_request(8));  // other id, same address: a third
+    EXPECT_NE(conn_accept(listener), nullptr);
+    EXPECT_EQ(conn_accept(listener), nullptr);
+}
+
+TEST_F(ListenerTest, MalformedRequestsAreIgnoredUnanswered) {
+    Bytes request = connect_request(1);
+    Bytes long_request = request;
+    long_request.push_back(0);
+    Bytes bad_zero = request;
+    bad_zero[7] = '!';
+    Bytes bad_tag = request;
+    bad_tag[0] = 'C';
+    struct Case {
+        const char* what;
+        Bytes packet;
+    } cases[] = {
+        {"11 bytes", Bytes(request.begin(), request.end() - 1)},
+        {"13 bytes", long_request},
+        {"no zero byte at offset 7", bad_zero},
+        {"another tag", bad_tag},
+        {"a data packet", data_packet(1, "connect")},
+        {"empty", {}},
+    };
+    Requester a;
+    for (const Case& c : cases) {
+        a.send(c.packet);
+        EXPECT_EQ(conn_accept(listener), nullptr) << c.what;
+        EXPECT_TRUE(a.take_all().empty()) << c.what;
+    }
+}
+
+TEST_F(ListenerTest, ARepeatAfterTheAcceptedConnectionClosedIsANewConnection) {
+    Requester a;
+    a.send(connect_request(3));
+    NetConn* first = conn_accept(listener);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(a.take_all().size(), 1u);
+    ASSERT_EQ(conn_close(first), 0);
+
+    a.send(connect_request(3));
+    NetConn* second = conn_accept(listener);
+    ASSERT_NE(second, nullptr);
+    std::vector<Packet> reply = a.take_all();
+    ASSERT_EQ(reply.size(), 1u);
+    a.target(reply[0].sender);
+    a.send(data_packet(1, "hi"));
+    EXPECT_EQ(receive(second), "hi");
+
+    // Closing the listener first leaves the accepted connection usable.
+    ASSERT_EQ(conn_close(listener), 0);
+    a.send(data_packet(2, "still"));
+    EXPECT_EQ(receive(second), "still");
+    EXPECT_EQ(conn_close(second), 0);
+}
+
+TEST_F(ListenerTest, MessageOperationsOnAListenerLeaveRequestsAlone) {
+    Requester a;
+    a.send(connect_request(1));
+    EXPECT_EQ(conn_pending(listener), 0);
+    EXPECT_EQ(conn_send(listener, "x", 1), -1);
+    EXPECT_NE(conn_accept(listener), nullptr);
+}
+
+TEST_F(ReliableTest, TwoConnectionsInOneProcessExchangeMessages) {
+    NetConn* listener = conn_open(DRIVER_ID_LOCAL_HOST, "");
+    ASSERT_EQ(conn_listen(listener), 0);
+    NetConn* client = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
+    ASSERT_EQ(conn_connect(client, ":0"), 0);
+    NetConn* server = nullptr;
+    for (int i = 0; i < 10 && !server; i++)
+        server = conn_accept(listener);
+    ASSERT_NE(server, nullptr);
+    int polls = 0;
+    while (conn_check_connect(client) == 0 && polls++ < 10) {
+    }
+    ASSERT_EQ(client->status, CONN_CONNECTED);
+
+    constexpr int COUNT = 500;
+    int sent[2] = {}, got[2] = {};
+    NetConn* ends[2] = {client, server};
+    for (int round = 0; round < 100000 && (got[0] < COUNT || got[1] < COUNT); round++) {
+        for (int e = 0; e < 2; e++) {
+            char text[16];
+            int n = snprintf(text, sizeof text, "%d:%d", e, sent[e]);
+            if (sent[e] < COUNT && conn_send(ends[e], text, n) == 0)
+                sent[e]++;
+            char buffer[16];
+            while ((n = conn_receive(ends[1 - e], buffer, sizeof buffer)) > 0) {
+                ASSERT_EQ(std::string(buffer, n), std::to_string(e) + ":" + std::to_string(got[e]));
+                got[e]++;
+            }
+        }
+    }
+    EXPECT_EQ(got[0], COUNT);
+    EXPECT_EQ(got[1], COUNT);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// Driver settings from the configuration file: the reliable layer's window
+// sizes and resend rate per driver, the internet driver's port, reuse and
+// disable keys, and the local host driver's disable key.
+#include "net/drivers/internet.h"
+#include "net/drivers/local_host.h"
+#include "net/reliable.h"
+#include "tests/net/support/net_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Reads a configuration text through the loader, from a temporary file.
+int load(const std::string& text) {
+    char path[] = "/tmp/netset-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return -1;
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    const int result = written ? netlib_read_config(path) : -1;
+    unlink(path);
+    return result;
+}
+
+class SettingsTest : public NetTest {
+protected:
+    void SetUp() override {
+        inet_settings = {24785, 0, 0};
+        local_disabled = 0;
+        NetTest::SetUp();
+    }
+    void TearDown() override {
+        // The settings records live on in the driver tables; forget them.
+        for (int id = 1; id <= 9; id++) {
+            NetDriver* d = driver_lookup(id);
+            if (d && d != driver_lookup(DRIVER_ID_NO_NETWORK)) {
+                delete d->conn_settings;
+                d->conn_settings = nullptr;
+            }
+        }
+        NetTest::TearDown();
+    }
+    static ConnSettings settings_of(int id) { return *reliable_settings_of(driver_lookup(id)); }
+};
+
+TEST(ReliableQueueSize, SmallestPowerOfTwoNotBelowTheNumber) {
+    struct Case {
+        int number, size;
+    } cases[] = {{20, 32}, {1, 1}, {0, 1}, {-5, 16}, {16, 16}, {17, 32}, {1 << 30, 1 << 30}, {(1 << 30) + 1, 16},
+                 {2147483647, 16}};
+    for (const Case& c : cases)
+        EXPECT_EQ(reliable_queue_size(c.number), c.size) << c.number;
+}
+
+TEST_F(SettingsTest, ConnectionKeysOfConnsAndOfEachDriversSection) {
+    ASSERT_EQ(load("[conns]\nconn_outqueue_size = 20\nconn_inqueue_size = -5\nconn_resend_rate = 0\n"
+                   "[internet]\nconn_resend_rate = 250\n"
+                   "[localhost]\nconn_inqueue_size = 1\nconn_outqueue_size = 4\n"),
+              0);
+    struct Case {
+        int id;
+        ConnSettings expected;
+    } cases[] = {
+        {DRIVER_ID_WINSOCK_WIN, {32, 16, 250}},
+        {DRIVER_ID_LOCAL_HOST, {4, 1, 1000}},
+        {DRIVER_ID_SERIAL_DOS, {32, 16, 1000}},  // placeholders take the common keys too
+    };
+    for (const Case& c : cases) {
+        const ConnSettings s = settings_of(c.id);
+        EXPECT_EQ(s.outqueue_size, c.expected.outqueue_size) << c.id;
+        EXPECT_EQ(s.inqueue_size, c.expected.inqueue_size) << c.id;
+        EXPECT_EQ(s.resend_rate, c.expected.resend_rate) << c.id;
+    }
+    EXPECT_EQ(driver_lookup(DRIVER_ID_NO_NETWORK)->conn_settings, nullptr);
+}
+
+TEST_F(SettingsTest, AConnectionUsesItsDriversWindow) {
+    ASSERT_EQ(load("[localhost]\nconn_outqueue_size = 3\n"), 0);  // becomes 4
+    ASSERT_EQ(driver_start(DRIVER_ID_LOCAL_HOST), 1);
+    NetConn* conn = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
+    ASSERT_NE(conn, nullptr);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(conn_send(conn, "m", 1), 0);
+    EXPECT_EQ(conn_send(conn, "m", 1), -1);
+    // Settings read while the connection is open do not change its queues.
+    ASSERT_EQ(load("[localhost]\nconn_outqueue_size = 64\n"), 0);
+    EXPECT_EQ(conn_send(conn, "m", 1), -1);
+}
+
+TEST_F(SettingsTest, InternetKeys) {
+    struct Case {
+        const char* text;
+        InetSettings expected;
+    } cases[] = {
+        {"[internet]\nport = 30000\n", {30000, 0, 0}},
+        {"[internet]\nport = 0\n", {24785, 0, 0}},
+        {"[internet]\nport = abc\n", {24785, 0, 0}},
+        {"[internet]\nport = 70000\n", {24785, 0, 0}},
+        {"[internet]\nport = 1\nport = 2\n", {2, 0, 0}},
+        {"[internet]\nforceport = 5\n", {24785, 5, 0}},
+        {"[internet]\ndisable = yes\n", {24785, 0, 1}},
+        {"[internet]\ndisable = 1\n", {24785, 0, 1}},
+        {"[internet]\ndisable = Yes\n", {24785, 0, 0}},
+        {"[internet]\ndisable = true\n", {24785, 0, 0}},
+        {"[internet]\ndisable = 0\n", {24785, 0, 0}},
+        {"[internet]\ndisable = y\n[winsock_win]\ndisable = no\n", {24785, 0, 0}},
+        {"[winsock_win]\ndisable = y\n[internet]\ndisable = no\n", {24785, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        inet_settings = {24785, 0, 0};
+        ASSERT_EQ(load(c.text), 0);
+        EXPECT_EQ(inet_settings.default_port, c.expected.default_port) << c.text;
+        EXPECT_EQ(inet_settings.reuse_default, c.expected.reuse_default) << c.text;
+        EXPECT_EQ(inet_settings.disabled, c.expected.disabled) << c.text;
+        EXPECT_EQ(driver_detect(DRIVER_ID_WINSOCK_WIN), c.expected.disabled ? 0 : 1) << c.text;
+    }
+}
+
+TEST_F(SettingsTest, LocalHostDisable) {
+    struct Case {
+        const char* value;
+        int detected;
+    } cases[] = {{"y", 0}, {"1", 0}, {"Y", 1}, {"no", 1}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(load(std::string("[localhost]\ndisable = ") + c.value + "\n"), 0);
+        EXPECT_EQ(driver_detect(DRIVER_ID_LOCAL_HOST), c.detected) << c.value;
+    }
+}
+
+}  // namespace
