@@ -10,12 +10,14 @@ struct BenchParams {
     uint64_t count;         // timed messages or round trips
     double wait_seconds;    // longest wait for any single step of the peer
     uint64_t wait_polls;    // most polls without progress before the peer counts as stuck
+    double timed_seconds;   // the timed part ends here even if count is not reached
 };
 
 struct ModeResult {
     bool ok;
     double rate;            // round trips or delivered messages per second
     std::string error;      // why the mode failed, when it did
+    bool cut_short = false; // timed_seconds ran out before count was reached
 };
 
 // Request-reply round trips of one 100-byte message each way.

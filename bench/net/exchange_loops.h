@@ -1,5 +1,6 @@
 // Round trips and one-way streams, written once for every transport. Both
-// sides poll without sleeping; every wait on the peer is bounded (WaitBound).
+// sides poll without sleeping; every wait on the peer is bounded (WaitBound),
+// and the timed part also ends after timed_seconds.
 // An endpoint offers send (false: window full, try again after polling),
 // receive (size of the next message in order, 0 none yet, below 0 failure)
 // and unacked (polls, then the number of messages not yet acknowledged).
@@ -22,10 +23,12 @@ concept Endpoint = requires(E endpoint, const uint8_t* message, uint8_t* buffer,
     { endpoint.unacked() } -> std::same_as<int>;
 };
 
-// The measuring side's outcome: a rate, or why there is none.
+// The measuring side's outcome: a rate over what it completed, or why not.
 struct TimedRun {
     double rate;
     std::string error;
+    uint64_t completed = 0;  // messages or round trips, warm-up included
+    bool cut_short = false;
 };
 
 constexpr int EXCHANGE_BUFFER = 2048;
@@ -76,60 +79,50 @@ bool drain_window(E& endpoint, WaitBound& bound) {
     return true;
 }
 
-inline double per_second(uint64_t count, std::chrono::steady_clock::time_point start) {
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return count / elapsed.count();
-}
+// The timed part of a run: starts after the warm-up and ends at the planned
+// count or, looked at every 256 items, once timed_seconds have passed.
+class TimedPart {
+public:
+    explicit TimedPart(const BenchParams& params) : params_(params) {}
+
+    void start() { start_ = std::chrono::steady_clock::now(); }
+
+    bool over(uint64_t item) const {
+        uint64_t timed = item - params_.warmup;
+        return item > params_.warmup && (timed & 255) == 0 && seconds() > params_.timed_seconds;
+    }
+
+    TimedRun result(uint64_t completed) const {
+        uint64_t timed = completed - params_.warmup;
+        return {timed / seconds(), "", completed, completed < params_.warmup + params_.count};
+    }
+
+private:
+    double seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+    const BenchParams& params_;
+    std::chrono::steady_clock::time_point start_;
+};
 
 // Measuring side of the round trips: warm-up, then the timed ones.
 template <Endpoint E>
 TimedRun client_round_trips(E& endpoint, const BenchParams& params) {
     WaitBound send_bound(params, "waiting for room to send a request");
     WaitBound reply_bound(params, "waiting for a reply");
-    auto start = std::chrono::steady_clock::now();
-    uint64_t total = params.warmup + params.count;
-    for (uint64_t i = 0; i < total; i++) {
+    TimedPart timed(params);
+    uint64_t i = 0;
+    for (; i < params.warmup + params.count && !timed.over(i); i++) {
         if (i == params.warmup)
-            start = std::chrono::steady_clock::now();
+            timed.start();
         if (!send_message(endpoint, i, send_bound))
             return {0, send_bound.reason()};
         std::string error = receive_message(endpoint, i, reply_bound);
         if (!error.empty())
             return {0, error};
     }
-    return {per_second(params.count, start), ""};
-}
-
-// After its share, the peer keeps polling (so late acknowledgements still go
-// out) until the measuring side asks it to end.
-template <Endpoint E>
-PeerReport linger(E& endpoint, PeerLink& link, const BenchParams& params, uint64_t handled) {
-    WaitBound bound(params, "waiting to be told to end");
-    uint8_t buffer[EXCHANGE_BUFFER];
-    for (uint64_t polls = 1;; polls++) {
-        if (endpoint.receive(buffer, sizeof buffer) != 0)
-            return peer_failure(handled, "a message beyond the last one arrived");
-        if ((polls & 1023) == 0 && link.stop_requested())
-            return peer_success(handled);
-        if (!bound.poll())
-            return peer_failure(handled, bound.reason());
-    }
-}
-
-// Peer side of the round trips: checks each request and sends it back.
-template <Endpoint E>
-PeerReport serve_round_trips(E& endpoint, PeerLink& link, const BenchParams& params) {
-    WaitBound request_bound(params, "waiting for a request");
-    WaitBound send_bound(params, "waiting for room to send a reply");
-    uint64_t total = params.warmup + params.count;
-    for (uint64_t i = 0; i < total; i++) {
-        std::string error = receive_message(endpoint, i, request_bound);
-        if (!error.empty())
-            return peer_failure(i, error);
-        if (!send_message(endpoint, i, send_bound))
-            return peer_failure(i, send_bound.reason());
-    }
-    return linger(endpoint, link, params, total);
+    return timed.result(i);
 }
 
 // Measuring side of the stream: the warm-up until all are acknowledged, then
@@ -138,33 +131,59 @@ template <Endpoint E>
 TimedRun send_stream(E& endpoint, const BenchParams& params) {
     WaitBound send_bound(params, "waiting for the window to open");
     WaitBound drain_bound(params, "waiting for the last acknowledgements");
-    auto start = std::chrono::steady_clock::now();
-    uint64_t total = params.warmup + params.count;
-    for (uint64_t i = 0; i < total; i++) {
+    TimedPart timed(params);
+    uint64_t i = 0;
+    for (; i < params.warmup + params.count && !timed.over(i); i++) {
         if (i == params.warmup) {
             if (!drain_window(endpoint, drain_bound))
                 return {0, drain_bound.reason()};
-            start = std::chrono::steady_clock::now();
+            timed.start();
         }
         if (!send_message(endpoint, i, send_bound))
             return {0, send_bound.reason()};
     }
     if (!drain_window(endpoint, drain_bound))
         return {0, drain_bound.reason()};
-    return {per_second(params.count, start), ""};
+    return timed.result(i);
 }
 
-// Peer side of the stream: every message must arrive once and in order.
-template <Endpoint E>
-PeerReport receive_stream(E& endpoint, PeerLink& link, const BenchParams& params) {
+// Peer side of both exchanges: takes message after message in order, checks
+// each and passes its number to on_message (which answers it, or not). It
+// polls on until the measuring side has said how many it completed (asked
+// every 1024 idle polls) and exactly that many are handled.
+template <Endpoint E, class OnMessage>
+PeerReport answer_messages(E& endpoint, PeerLink& link, const BenchParams& params, const OnMessage& on_message) {
     WaitBound bound(params, "waiting for the next message");
-    uint64_t total = params.warmup + params.count;
-    for (uint64_t i = 0; i < total; i++) {
-        std::string error = receive_message(endpoint, i, bound);
-        if (!error.empty())
-            return peer_failure(i, error);
+    uint8_t buffer[EXCHANGE_BUFFER];
+    uint64_t planned = params.warmup + params.count;
+    uint64_t handled = 0;
+    uint64_t completed = 0;
+    bool told = false;
+    for (uint64_t idle = 1;; idle++) {
+        if (told && handled == completed)
+            return peer_success(handled);
+        int size = endpoint.receive(buffer, sizeof buffer);
+        if (size > 0) {
+            if (handled >= planned || (told && handled >= completed))
+                return peer_failure(handled, "a message beyond the last one arrived");
+            if (!message_is(buffer, size, handled))
+                return peer_failure(handled, "message " + std::to_string(handled) + " arrived wrong");
+            if (!on_message(handled))
+                return peer_failure(handled, "could not answer message " + std::to_string(handled));
+            handled++;
+            bound.progress();
+            continue;
+        }
+        if (size < 0)
+            return peer_failure(handled, "receive failed at message " + std::to_string(handled));
+        if (!told && (idle & 1023) == 0 && link.stop_requested(completed)) {
+            told = true;
+            if (completed < handled)
+                return peer_failure(handled, "the measuring side completed fewer than were handled here");
+        }
+        if (!bound.poll())
+            return peer_failure(handled, bound.reason());
     }
-    return linger(endpoint, link, params, total);
 }
 
 enum class Exchange { ROUND_TRIPS, STREAM };
@@ -174,8 +193,11 @@ TimedRun measure(E& endpoint, const BenchParams& params, Exchange exchange) {
     return exchange == Exchange::STREAM ? send_stream(endpoint, params) : client_round_trips(endpoint, params);
 }
 
+// Round trips send every message back; a stream's messages need no answer.
 template <Endpoint E>
 PeerReport answer(E& endpoint, PeerLink& link, const BenchParams& params, Exchange exchange) {
-    return exchange == Exchange::STREAM ? receive_stream(endpoint, link, params)
-                                        : serve_round_trips(endpoint, link, params);
+    WaitBound send_bound(params, "waiting for room to send a reply");
+    bool echo = exchange == Exchange::ROUND_TRIPS;
+    return answer_messages(endpoint, link, params,
+                           [&](uint64_t number) { return !echo || send_message(endpoint, number, send_bound); });
 }

@@ -48,13 +48,14 @@ struct Options {
     uint64_t messages = 400000;
     uint64_t warmup = 2000;
     double wait_seconds = 10;
+    double timed_seconds = 20;
     std::string modes = "a,b,c,a',b',c'";
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: net_bench [--runs N] [--round-trips N] [--messages N] [--warmup N]\n"
-                 "                 [--wait-seconds S] [--modes a,b,c,a',b',c']\n");
+                 "                 [--wait-seconds S] [--timed-seconds S] [--modes a,b,c,a',b',c']\n");
 }
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -74,6 +75,8 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.warmup = std::strtoull(value, &end, 10);
         else if (name == "--wait-seconds")
             options.wait_seconds = std::strtod(value, &end);
+        else if (name == "--timed-seconds")
+            options.timed_seconds = std::strtod(value, &end);
         else if (name == "--modes") {
             options.modes = value;
             continue;
@@ -82,7 +85,8 @@ bool parse_options(int argc, char** argv, Options& options) {
         if (end == value || *end != '\0')
             return false;
     }
-    return options.runs > 0 && options.round_trips > 0 && options.messages > 0 && options.wait_seconds > 0;
+    return options.runs > 0 && options.round_trips > 0 && options.messages > 0 && options.wait_seconds > 0 &&
+           options.timed_seconds > 0;
 }
 
 bool selected(const Options& options, const char* key) {
@@ -135,8 +139,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::printf("net_bench: 100-byte messages between two processes on 127.0.0.1, both polling\n");
-    std::printf("  %d runs; %llu round trips and %llu messages timed per run after %llu untimed\n", options.runs,
-                static_cast<unsigned long long>(options.round_trips), static_cast<unsigned long long>(options.messages),
+    std::printf("  %d runs; %llu round trips and %llu messages timed per run (at most %.0f s) after %llu untimed\n",
+                options.runs, static_cast<unsigned long long>(options.round_trips),
+                static_cast<unsigned long long>(options.messages), options.timed_seconds,
                 static_cast<unsigned long long>(options.warmup));
     std::printf("  load average at start: %s\n", load_average().c_str());
 
@@ -149,12 +154,14 @@ int main(int argc, char** argv) {
             if (!selected(options, mode.key) || mode.run == nullptr || failed[m])
                 continue;
             BenchParams params{options.warmup, mode.stream ? options.messages : options.round_trips,
-                               options.wait_seconds, static_cast<uint64_t>(options.wait_seconds * 20e6)};
+                               options.wait_seconds, static_cast<uint64_t>(options.wait_seconds * 20e6),
+                               options.timed_seconds};
             ModeResult result = mode.run(params);
             if (result.ok) {
                 rates[m].push_back(result.rate);
-                std::printf("run %d  (%s)%*s %-42s %12.0f %s\n", run, mode.key, static_cast<int>(3 - std::strlen(mode.key)),
-                            "", mode.label, result.rate, unit_of(mode));
+                std::printf("run %d  (%s)%*s %-42s %12.0f %s%s\n", run, mode.key,
+                            static_cast<int>(3 - std::strlen(mode.key)), "", mode.label, result.rate, unit_of(mode),
+                            result.cut_short ? " (cut short by --timed-seconds)" : "");
             } else {
                 failed[m] = true;
                 any_failure = true;

@@ -16,7 +16,7 @@ ModeResult run_mode(const BenchParams& params, const PeerBody& peer_body, const 
         return {false, 0, "could not start the peer process"};
     uint32_t port = 0;
     if (!peer.read_word(port, params.wait_seconds) || port == 0 || port > 65535)
-        return finish_mode(peer, params, 0, 0, "the peer could not set up its side");
+        return finish_mode(peer, params, 0, 0, false, "the peer could not set up its side");
     TimedRun run = measure_body(peer, static_cast<uint16_t>(port));
-    return finish_mode(peer, params, params.warmup + params.count, run.rate, run.error);
+    return finish_mode(peer, params, run.completed, run.rate, run.cut_short, run.error);
 }

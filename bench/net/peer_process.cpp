@@ -75,9 +75,13 @@ bool PeerLink::read_word(uint32_t& word, double seconds) {
     return read_all(from_parent_, &word, sizeof word, seconds);
 }
 
-bool PeerLink::stop_requested() {
+bool PeerLink::stop_requested(uint64_t& completed) {
     pollfd pfd{from_parent_, POLLIN, 0};
-    return poll(&pfd, 1, 0) != 0;
+    if (poll(&pfd, 1, 0) == 0)
+        return false;
+    if (!read_all(from_parent_, &completed, sizeof completed, 1.0))
+        completed = 0;
+    return true;
 }
 
 PeerProcess::~PeerProcess() {
@@ -136,9 +140,8 @@ bool PeerProcess::read_word(uint32_t& word, double seconds) {
     return read_all(from_child_, &word, sizeof word, seconds);
 }
 
-bool PeerProcess::stop(PeerReport& report, double seconds, std::string& error) {
-    uint32_t stop_word = 0;
-    if (!write_all(to_child_, &stop_word, sizeof stop_word)) {
+bool PeerProcess::stop(uint64_t completed, PeerReport& report, double seconds, std::string& error) {
+    if (!write_all(to_child_, &completed, sizeof completed)) {
         error = "could not ask the peer process to end";
         return false;
     }
@@ -177,11 +180,11 @@ void PeerProcess::kill_child() {
     pid_ = -1;
 }
 
-ModeResult finish_mode(PeerProcess& peer, const BenchParams& params, uint64_t expected,
-                       double rate, const std::string& error) {
+ModeResult finish_mode(PeerProcess& peer, const BenchParams& params, uint64_t completed,
+                       double rate, bool cut_short, const std::string& error) {
     PeerReport report{};
     std::string stop_error;
-    bool stopped = peer.stop(report, params.wait_seconds, stop_error);
+    bool stopped = peer.stop(completed, report, params.wait_seconds, stop_error);
     if (!error.empty()) {
         bool peer_said = stopped && report.status != 0;
         return {false, 0, peer_said ? error + " (peer: " + report.text + ")" : error};
@@ -190,7 +193,7 @@ ModeResult finish_mode(PeerProcess& peer, const BenchParams& params, uint64_t ex
         return {false, 0, stop_error};
     if (report.status != 0)
         return {false, 0, std::string("peer: ") + report.text};
-    if (report.handled != expected)
-        return {false, 0, "peer saw " + std::to_string(report.handled) + " of " + std::to_string(expected)};
-    return {true, rate, ""};
+    if (report.handled != completed)
+        return {false, 0, "peer saw " + std::to_string(report.handled) + " of " + std::to_string(completed)};
+    return {true, rate, "", cut_short};
 }

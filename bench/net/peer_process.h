@@ -27,8 +27,9 @@ public:
     PeerLink(int from_parent, int to_parent) : from_parent_(from_parent), to_parent_(to_parent) {}
     bool send_word(uint32_t word);
     bool read_word(uint32_t& word, double seconds);
-    // Non-blocking: true once the parent asked the child to end (or is gone).
-    bool stop_requested();
+    // Non-blocking: true once the parent asked the child to end, with the
+    // number of messages or round trips the parent completed (0 if it is gone).
+    bool stop_requested(uint64_t& completed);
 
 private:
     int from_parent_;
@@ -48,8 +49,9 @@ public:
     bool start(const Body& body);
     bool send_word(uint32_t word);
     bool read_word(uint32_t& word, double seconds);
-    // Asks the child to end, reads its report and reaps it, all bounded.
-    bool stop(PeerReport& report, double seconds, std::string& error);
+    // Tells the child to end once it has handled `completed`, reads its
+    // report and reaps it, all bounded.
+    bool stop(uint64_t completed, PeerReport& report, double seconds, std::string& error);
 
 private:
     void kill_child();
@@ -59,7 +61,7 @@ private:
     int from_child_ = -1;
 };
 
-// Ends a mode: stops the peer, checks its report against the expected count
-// and turns the measured rate (or the first error seen) into the result.
-ModeResult finish_mode(PeerProcess& peer, const BenchParams& params, uint64_t expected,
-                       double rate, const std::string& error);
+// Ends a mode: stops the peer, checks that it handled what this side
+// completed, and turns the measured rate (or the first error seen) into the result.
+ModeResult finish_mode(PeerProcess& peer, const BenchParams& params, uint64_t completed,
+                       double rate, bool cut_short, const std::string& error);
