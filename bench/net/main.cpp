@@ -1,6 +1,8 @@
 // net_bench: round trips and one-way streams of 100-byte messages between two
 // processes on 127.0.0.1 over raw UDP, this library and ENet; prints every
 // run, the medians and the ratios that measure the library's own overhead.
+// Modes run interleaved, run after run, so that each ratio compares figures
+// taken close together on a machine whose load changes.
 #include <signal.h>
 
 #include <algorithm>
@@ -43,9 +45,9 @@ const ModeEntry MODES[] = {
 constexpr int MODE_COUNT = sizeof MODES / sizeof MODES[0];
 
 struct Options {
-    int runs = 3;
-    uint64_t round_trips = 100000;
-    uint64_t messages = 400000;
+    int runs = 5;
+    uint64_t round_trips = 50000;
+    uint64_t messages = 200000;
     uint64_t warmup = 2000;
     double wait_seconds = 10;
     double timed_seconds = 20;
@@ -109,22 +111,31 @@ double median(std::vector<double> values) {
 
 const char* unit_of(const ModeEntry& mode) { return mode.stream ? "messages/s" : "round trips/s"; }
 
-// A mode's median, or 0 when it was not run, not built or failed in any run.
-struct Summary {
-    double median[MODE_COUNT] = {};
-};
+// Each mode's rate in every run, empty when it was not run, not built or failed.
+using RunRates = std::vector<double>[MODE_COUNT];
 
-void print_ratio(const Summary& summary, int top, int bottom, bool has_goal) {
-    std::printf("  (%s)/(%s) ", MODES[top].key, MODES[bottom].key);
-    if (summary.median[top] == 0 || summary.median[bottom] == 0) {
-        std::printf("%*s n/a\n", static_cast<int>(6 - std::strlen(MODES[top].key) - std::strlen(MODES[bottom].key)), "");
+// The ratio of two modes: the median of the ratios within each run, whose two
+// figures were taken a few seconds apart, so that a change in the machine's
+// load between runs cancels out.
+void print_ratio(const RunRates& rates, int top, int bottom, bool has_goal) {
+    int pad = static_cast<int>(6 - std::strlen(MODES[top].key) - std::strlen(MODES[bottom].key));
+    std::printf("  (%s)/(%s) %*s", MODES[top].key, MODES[bottom].key, pad, "");
+    const std::vector<double>& a = rates[top];
+    const std::vector<double>& b = rates[bottom];
+    if (a.empty() || a.size() != b.size()) {
+        std::printf(" n/a\n");
         return;
     }
-    double ratio = summary.median[top] / summary.median[bottom];
-    std::printf("%*s %.3f", static_cast<int>(6 - std::strlen(MODES[top].key) - std::strlen(MODES[bottom].key)), "",
-                ratio);
+    std::vector<double> ratios;
+    for (size_t r = 0; r < a.size(); r++)
+        ratios.push_back(a[r] / b[r]);
+    double ratio = median(ratios);
+    std::printf(" %.3f", ratio);
     if (has_goal)
-        std::printf("   goal 0.95: %s", ratio >= 0.95 ? "met" : "not met");
+        std::printf("   goal 0.95: %-7s", ratio >= 0.95 ? "met" : "not met");
+    std::printf("   runs:");
+    for (double each : ratios)
+        std::printf(" %.3f", each);
     std::printf("\n");
 }
 
@@ -145,7 +156,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(options.warmup));
     std::printf("  load average at start: %s\n", load_average().c_str());
 
-    std::vector<double> rates[MODE_COUNT];
+    RunRates rates;
     bool failed[MODE_COUNT] = {};
     bool any_failure = false;
     for (int run = 1; run <= options.runs; run++) {
@@ -172,8 +183,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    Summary summary;
-    std::printf("medians of %d runs (load average now: %s)\n", options.runs, load_average().c_str());
+    std::printf("medians of %d runs, best run in brackets (load average now: %s)\n", options.runs,
+                load_average().c_str());
     for (int m = 0; m < MODE_COUNT; m++) {
         const ModeEntry& mode = MODES[m];
         if (!selected(options, mode.key))
@@ -183,16 +194,19 @@ int main(int argc, char** argv) {
             std::printf("not built (no netlib target yet)\n");
         else if (failed[m] || rates[m].empty())
             std::printf("failed\n");
-        else {
-            summary.median[m] = median(rates[m]);
-            std::printf("%12.0f %s\n", summary.median[m], unit_of(mode));
-        }
+        else
+            std::printf("%12.0f %s (%.0f)\n", median(rates[m]), unit_of(mode),
+                        *std::max_element(rates[m].begin(), rates[m].end()));
     }
-    std::printf("ratios of the medians\n");
-    print_ratio(summary, 1, 0, true);
-    print_ratio(summary, 1, 2, false);
-    print_ratio(summary, 4, 3, true);
-    print_ratio(summary, 4, 5, false);
+    for (int m = 0; m < MODE_COUNT; m++) {
+        if (failed[m])
+            rates[m].clear();
+    }
+    std::printf("ratios: median of the ratios within each run\n");
+    print_ratio(rates, 1, 0, true);
+    print_ratio(rates, 1, 2, false);
+    print_ratio(rates, 4, 3, true);
+    print_ratio(rates, 4, 5, false);
     if (any_failure)
         std::fprintf(stderr, "net_bench: a mode failed (see above)\n");
     return any_failure ? 1 : 0;
