@@ -1,79 +1,55 @@
 // Channels: the list of open channels with its lock, and the channel
 // operations that pass each call on to the channel's driver.
 #include "net/core.h"
-
-#include <new>
+#include "net/record_list.h"
 
 namespace {
 
-struct ChannelEntry {
-    ChannelEntry* next;
-    NetChannel* chan;
-};
-
-ChannelEntry channel_head{nullptr, nullptr};
-void* channel_lock = nullptr;
+RecordList<NetChannel> channels;
 
 }  // namespace
 
-int channel_list_create() {
-    channel_head.next = nullptr;
-    netlib_mutex_create(&channel_lock);
-    return channel_lock ? 0 : 1;
-}
+int channel_list_create() { return channels.create(); }
 
 void channel_close_all() {
-    if (!channel_lock)
+    if (!channels.lock)
         return;
-    while (channel_head.next)
-        channel_close(channel_head.next->chan);
-    netlib_mutex_destroy(channel_lock);
-    channel_lock = nullptr;
+    while (NetChannel* chan = channels.first())
+        channel_close(chan);
+    channels.destroy();
 }
 
 NetChannel* channel_open(int driver_id, const char* binding) {
-    if (!channel_lock)
+    if (!channels.lock)
         return nullptr;
-    netlib_mutex_lock(channel_lock);
-    auto* entry = new (std::nothrow) ChannelEntry{nullptr, nullptr};
+    netlib_mutex_lock(channels.lock);
     auto* chan = new (std::nothrow) NetChannel{};
-    if (!entry || !chan) {
-        delete entry;
+    if (!chan || !channels.push(chan)) {
         delete chan;
-        netlib_mutex_unlock(channel_lock);
+        netlib_mutex_unlock(channels.lock);
         return nullptr;
     }
-    entry->chan = chan;
-    entry->next = channel_head.next;
-    channel_head.next = entry;
     chan->driver_id = driver_id;
     chan->driver = driver_lookup(driver_id);
     if (chan->driver && chan->driver->open_channel && chan->driver->open_channel(chan, binding) == 0) {
-        netlib_mutex_unlock(channel_lock);
+        netlib_mutex_unlock(channels.lock);
         return chan;
     }
-    channel_head.next = entry->next;
-    delete entry;
+    channels.unlink(chan);
     delete chan;
-    netlib_mutex_unlock(channel_lock);
+    netlib_mutex_unlock(channels.lock);
     return nullptr;
 }
 
+// The driver's close_channel runs outside the lock.
 int channel_close(NetChannel* chan) {
-    if (!chan || !channel_lock)
+    if (!chan || !channels.lock)
         return 1;
-    netlib_mutex_lock(channel_lock);
-    ChannelEntry* before = &channel_head;
-    while (before->next && before->next->chan != chan)
-        before = before->next;
-    ChannelEntry* entry = before->next;
-    if (!entry) {
-        netlib_mutex_unlock(channel_lock);
+    netlib_mutex_lock(channels.lock);
+    const bool found = channels.unlink(chan);
+    netlib_mutex_unlock(channels.lock);
+    if (!found)
         return 1;
-    }
-    before->next = entry->next;
-    delete entry;
-    netlib_mutex_unlock(channel_lock);
     if (chan->driver && chan->driver->close_channel)
         chan->driver->close_channel(chan);
     delete chan;

@@ -4,48 +4,40 @@
 
 namespace {
 
+// Each cycle asks the callback (when there is one), counts a try (when the
+// tries count), polls and pauses; cycles go on while the callback has not
+// asked to stop, tries are left down to `last_try` and the poll said 0.
 // The last poll decides: failed -1, still trying 1, connected 0.
-int wait_result(int poll) { return poll < 0 ? -1 : poll == 0 ? 1 : 0; }
+int connect_cycles(NetConn* conn, const char* address, int (*callback)(), bool counted, long long tries,
+                   int last_try) {
+    if (conn_connect(conn, address) != 0)
+        return -1;
+    int stop = 0;
+    int poll;
+    do {
+        if (callback)
+            stop = callback();
+        if (counted)
+            tries--;
+        poll = conn_check_connect(conn);
+        netlib_pause_seconds(1);
+    } while (stop == 0 && (!counted || tries >= last_try) && poll == 0);
+    return poll < 0 ? -1 : poll == 0 ? 1 : 0;
+}
 
 }  // namespace
 
+// At most tries + 1 polls.
 int conn_connect_wait(NetConn* conn, const char* address, int tries) {
-    if (conn_connect(conn, address) != 0)
-        return -1;
-    int poll;
-    do {
-        tries--;
-        poll = conn_check_connect(conn);
-        netlib_pause_seconds(1);
-    } while (tries >= 0 && poll == 0);
-    return wait_result(poll);
+    return connect_cycles(conn, address, nullptr, true, tries, 0);
 }
 
+// No limit but the callback.
 int conn_connect_watch(NetConn* conn, const char* address, int (*callback)()) {
-    if (conn_connect(conn, address) != 0)
-        return -1;
-    int stop = 0;
-    int poll;
-    do {
-        if (callback)
-            stop = callback();
-        poll = conn_check_connect(conn);
-        netlib_pause_seconds(1);
-    } while (stop == 0 && poll == 0);
-    return wait_result(poll);
+    return connect_cycles(conn, address, callback, false, 0, 0);
 }
 
+// At most tries polls.
 int conn_connect_watch_tries(NetConn* conn, const char* address, int (*callback)(), int tries) {
-    if (conn_connect(conn, address) != 0)
-        return -1;
-    int stop = 0;
-    int poll;
-    do {
-        if (callback)
-            stop = callback();
-        tries--;
-        poll = conn_check_connect(conn);
-        netlib_pause_seconds(1);
-    } while (stop == 0 && tries > 0 && poll == 0);
-    return wait_result(poll);
+    return connect_cycles(conn, address, callback, true, tries, 1);
 }

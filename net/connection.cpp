@@ -2,17 +2,11 @@
 // their transitions, and the operations that pass work on to the driver.
 #include "net/core.h"
 
-#include <new>
+#include "net/record_list.h"
 
 namespace {
 
-struct ConnEntry {
-    ConnEntry* next;
-    NetConn* conn;
-};
-
-ConnEntry conn_head{nullptr, nullptr};
-void* conn_lock = nullptr;
+RecordList<NetConn> conns;
 
 NetConn* new_idle_record() {
     auto* conn = new (std::nothrow) NetConn{};
@@ -23,70 +17,53 @@ NetConn* new_idle_record() {
 
 }  // namespace
 
-int conn_list_create() {
-    conn_head.next = nullptr;
-    netlib_mutex_create(&conn_lock);
-    return conn_lock ? 0 : 1;
-}
+int conn_list_create() { return conns.create(); }
 
 void conn_close_all() {
-    if (!conn_lock)
+    if (!conns.lock)
         return;
-    while (conn_head.next)
-        conn_close(conn_head.next->conn);
-    netlib_mutex_destroy(conn_lock);
-    conn_lock = nullptr;
+    while (NetConn* conn = conns.first())
+        conn_close(conn);
+    conns.destroy();
 }
 
-void conn_list_lock() { netlib_mutex_lock(conn_lock); }
-void conn_list_unlock() { netlib_mutex_unlock(conn_lock); }
+void conn_list_lock() { netlib_mutex_lock(conns.lock); }
+void conn_list_unlock() { netlib_mutex_unlock(conns.lock); }
 
 NetConn* conn_open(int driver_id, const char* binding) {
-    if (!conn_lock)
+    if (!conns.lock)
         return nullptr;
-    netlib_mutex_lock(conn_lock);
-    auto* entry = new (std::nothrow) ConnEntry{nullptr, nullptr};
+    netlib_mutex_lock(conns.lock);
     NetConn* conn = new_idle_record();
-    if (!entry || !conn) {
-        delete entry;
+    if (!conn || !conns.push(conn)) {
         delete conn;
-        netlib_mutex_unlock(conn_lock);
+        netlib_mutex_unlock(conns.lock);
         return nullptr;
     }
-    entry->conn = conn;
-    entry->next = conn_head.next;
-    conn_head.next = entry;
     conn->driver_id = driver_id;
     conn->driver = driver_lookup(driver_id);
     if (conn->driver && conn->driver->open_conn && conn->driver->open_conn(conn, binding) == 0) {
-        netlib_mutex_unlock(conn_lock);
+        netlib_mutex_unlock(conns.lock);
         return conn;
     }
-    conn_head.next = entry->next;
-    delete entry;
+    conns.unlink(conn);
     delete conn;
-    netlib_mutex_unlock(conn_lock);
+    netlib_mutex_unlock(conns.lock);
     return nullptr;
 }
 
+// The driver's close_conn runs while the lock is held.
 int conn_close(NetConn* conn) {
-    if (!conn || !conn_lock)
+    if (!conn || !conns.lock)
         return -1;
-    netlib_mutex_lock(conn_lock);
-    ConnEntry* before = &conn_head;
-    while (before->next && before->next->conn != conn)
-        before = before->next;
-    ConnEntry* entry = before->next;
-    if (!entry) {
-        netlib_mutex_unlock(conn_lock);
-        return -1;
-    }
-    if (conn->driver && conn->driver->close_conn)
+    netlib_mutex_lock(conns.lock);
+    const bool found = conns.unlink(conn);
+    if (found && conn->driver && conn->driver->close_conn)
         conn->driver->close_conn(conn);
-    before->next = entry->next;
-    delete entry;
+    netlib_mutex_unlock(conns.lock);
+    if (!found)
+        return -1;
     delete conn;
-    netlib_mutex_unlock(conn_lock);
     return 0;
 }
 
@@ -109,22 +86,16 @@ NetConn* conn_accept(NetConn* listener) {
     if (listener->driver->accept_peer(listener, &fresh) == 0)
         return nullptr;
     fresh.status = CONN_CONNECTED;
-    netlib_mutex_lock(conn_lock);
-    auto* entry = new (std::nothrow) ConnEntry{nullptr, nullptr};
-    auto* conn = new (std::nothrow) NetConn{};
-    if (!entry || !conn) {
-        delete entry;
+    netlib_mutex_lock(conns.lock);
+    auto* conn = new (std::nothrow) NetConn(fresh);
+    if (!conn || !conns.push(conn)) {
         delete conn;
-        netlib_mutex_unlock(conn_lock);
+        netlib_mutex_unlock(conns.lock);
         if (fresh.driver->close_conn)
             fresh.driver->close_conn(&fresh);
         return nullptr;
     }
-    *conn = fresh;
-    entry->conn = conn;
-    entry->next = conn_head.next;
-    conn_head.next = entry;
-    netlib_mutex_unlock(conn_lock);
+    netlib_mutex_unlock(conns.lock);
     return conn;
 }
 

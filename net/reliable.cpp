@@ -1,9 +1,5 @@
 // The reliable connection layer: its table, opening and closing, and the
-// connect handshake. Packets of the handshake, each one channel packet:
-//   connect request, 12 bytes: "connect", a zero byte, the connect id (4 bytes,
-//     most significant first), sent to the listener's address;
-//   accept reply, 8 zero bytes, sent from the accepted connection's new
-//     channel, whose address the connecting side then targets.
+// connect handshake (connect request and accept reply, see reliable.h).
 #include "net/core.h"
 #include "net/reliable.h"
 

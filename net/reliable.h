@@ -1,5 +1,17 @@
 // Internal: the reliable layer's per-connection records and its packet
 // handling, shared by its files and reachable by the tests and fuzz targets.
+//
+// Packets of the layer, each exactly one channel packet:
+//   connect request, 12 bytes: "connect", a zero byte, then the connect id
+//     in 4 bytes, most significant first; sent to the listener's address.
+//   accept reply, 8 zero bytes; sent from the accepted connection's own new
+//     channel, whose address the connecting side then targets.
+//   data, 5 to 16384 bytes: the sequence number in 4 bytes, least
+//     significant first and never 0, then the message.
+//   acknowledgement, 8 bytes: four zero bytes, then the first four bytes of
+//     the data packet acknowledged.
+// After the handshake, data and acknowledgements count only when they come
+// from the address the connection's channel targets.
 #pragma once
 
 #include "net/netlib.h"
@@ -54,7 +66,8 @@ struct ReliableConn {
 // The settings of a driver's connections: its own, or the defaults.
 const ConnSettings* reliable_settings_of(const NetDriver* driver);
 
-// One resend pass and one receive pass (at most 10 packets).
+// One resend pass and one receive pass: at most 10 packets, ending early
+// once the next message in order has come in.
 void reliable_update(ReliableConn* rc, const ConnSettings* settings);
 
 // The message operations of the layer's table.

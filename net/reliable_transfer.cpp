@@ -1,10 +1,6 @@
-// The reliable layer's messages: queueing, resending, taking in packets,
-// acknowledging and handing out in order. Packets, each one channel packet:
-//   data, 5 to 16384 bytes: sequence number (4 bytes, least significant
-//     first, never 0), then the message;
-//   acknowledgement, 8 bytes: four zero bytes, then the first four bytes of
-//     the data packet acknowledged.
-// Data and acknowledgements count only from the address the channel targets.
+// The reliable layer's messages: queueing, resending, taking in data and
+// acknowledgement packets (see reliable.h), acknowledging and handing out
+// in order.
 #include "net/reliable.h"
 
 #include <cstdlib>
@@ -81,6 +77,19 @@ bool window_full(const ReliableConn* rc) {
 
 void update(NetConn* conn, ReliableConn* rc) { reliable_update(rc, reliable_settings_of(conn->driver)); }
 
+// The next message in order, taking in packets first only when none waits
+// yet. A receiver that drains its queue so never holds more than the
+// packets of one update: the peer's window may run 16 ahead of what was
+// acknowledged, and anything beyond the receive window would be dropped
+// until resent a resend rate later.
+RecvSlot* next_message_updated(NetConn* conn, ReliableConn* rc) {
+    RecvSlot* slot = next_message(rc);
+    if (slot)
+        return slot;
+    update(conn, rc);
+    return next_message(rc);
+}
+
 }  // namespace
 
 void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
@@ -106,10 +115,15 @@ void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
         if (n < 4 || n > RELIABLE_PACKET_MAX || strcmp(sender, rc->channel->target_address) != 0)
             continue;
         const uint32_t first = read_le32(packet);
-        if (first != 0)
+        if (first != 0) {
             take_data(rc, first, packet, n);
-        else if (n == 8)
+            // The next message in order is in: the caller gets it without
+            // another read, and what else waits comes in with the next update.
+            if (rc->recv_queue[rc->recv_next & (rc->in_size - 1)].data)
+                break;
+        } else if (n == 8) {
             take_acknowledgement(rc, read_le32(packet + 4));
+        }
     }
 }
 
@@ -146,8 +160,7 @@ int reliable_receive(NetConn* conn, void* buffer, int max) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
         return -1;
-    update(conn, rc);
-    RecvSlot* slot = next_message(rc);
+    RecvSlot* slot = next_message_updated(conn, rc);
     if (!slot)
         return 0;
     if (slot->length > max) {
@@ -165,8 +178,7 @@ int reliable_pending(NetConn* conn) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
         return 0;
-    update(conn, rc);
-    RecvSlot* slot = next_message(rc);
+    RecvSlot* slot = next_message_updated(conn, rc);
     return slot ? slot->length : 0;
 }
 
@@ -174,8 +186,7 @@ int reliable_discard(NetConn* conn) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
         return 0;
-    update(conn, rc);
-    RecvSlot* slot = next_message(rc);
+    RecvSlot* slot = next_message_updated(conn, rc);
     if (!slot)
         return 0;
     release_message(rc, slot);

@@ -170,7 +170,8 @@ int local_send(NetChannel* chan, const void* bytes, int size) {
         LocalPacket& slot = target->slots[target->write_index];
         slot.from_port = lc->port->number;
         slot.length = size;
-        memcpy(slot.data, bytes, size);
+        if (size > 0)
+            memcpy(slot.data, bytes, size);
     }
     netlib_mutex_unlock(local_lock);
     return 0;
@@ -187,7 +188,8 @@ int local_receive(NetChannel* chan, void* buffer, int max, char* sender) {
     port->read_index = advance(port->read_index);
     const LocalPacket& slot = port->slots[port->read_index];
     const int n = slot.length < max ? slot.length : (max > 0 ? max : 0);
-    memcpy(buffer, slot.data, n);
+    if (n > 0)
+        memcpy(buffer, slot.data, n);
     const int from = slot.from_port;
     netlib_mutex_unlock(local_lock);
     if (sender)

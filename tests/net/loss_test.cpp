@@ -1,6 +1,7 @@
 // The reliable layer under loss: ten thousand messages each way over a
 // driver that drops, duplicates and reorders packets arrive exactly once
 // and in order, with both windows at 16.
+#include "tests/net/support/conn_pair.h"
 #include "tests/net/support/lossy_driver.h"
 #include "tests/net/support/net_fixture.h"
 
@@ -23,16 +24,10 @@ TEST_F(LossTest, TenThousandMessagesEachWayArriveOnceInOrder) {
     NetConn* listener = conn_open(id, "100");
     ASSERT_NE(listener, nullptr);
     ASSERT_EQ(conn_listen(listener), 0);
-    NetConn* client = conn_open(id, nullptr);
-    ASSERT_EQ(conn_connect(client, "100"), 0);
-    NetConn* server = nullptr;
-    for (int i = 0; i < 200 && (!server || client->status != CONN_CONNECTED); i++) {
-        if (!server)
-            server = conn_accept(listener);
-        conn_check_connect(client);
-    }
-    ASSERT_NE(server, nullptr);
-    ASSERT_EQ(client->status, CONN_CONNECTED);
+    const ConnPair pair = join_listener(listener, "100");
+    ASSERT_NE(pair.client, nullptr);
+    NetConn* client = pair.client;
+    NetConn* server = pair.server;
 
     constexpr int COUNT = 10000;
     NetConn* ends[2] = {client, server};

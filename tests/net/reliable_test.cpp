@@ -2,6 +2,7 @@
 // sends and reads the layer's packets by hand: handshake, windows, ordering,
 // duplicates, acknowledgements, resending and malformed packets.
 #include "net/reliable.h"
+#include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"
 
@@ -273,13 +274,48 @@ TEST_F(ReliableTest, MalformedPacketsChangeNothing) {
     }
 }
 
+TEST_F(ReliableTest, AReceiverThatDrainsOneByOneDropsNothing) {
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    for (uint32_t s = 2; s <= 11; s++)
+        peer.send(data_packet(s, std::to_string(s)));
+    EXPECT_EQ(waiting(conn), 10);  // stored behind the gap and acknowledged
+    peer.send(data_packet(1, "1"));
+    EXPECT_EQ(receive(conn), "1");
+    EXPECT_EQ(ack_seqs(peer.take_all()).size(), 11u);
+    // A sender whose 1 to 11 are acknowledged may run up to 27.
+    for (uint32_t s = 12; s <= 27; s++)
+        peer.send(data_packet(s, std::to_string(s)));
+    std::vector<std::string> out;
+    for (std::string m = receive(conn); m != "(none)" && out.size() < 30; m = receive(conn))
+        out.push_back(m);
+    std::vector<std::string> expected;
+    for (int s = 2; s <= 27; s++)
+        expected.push_back(std::to_string(s));
+    EXPECT_EQ(out, expected);  // nothing had to wait for a resend
+}
+
 TEST_F(ReliableTest, AtMostTenPacketsAreTakenInPerUpdate) {
     RawPeer peer;
     NetConn* conn = connect_to(peer);
-    for (uint32_t s = 1; s <= 12; s++)
+    for (uint32_t s = 2; s <= 13; s++)  // behind a gap, so none ends the pass early
         peer.send(data_packet(s, "x"));
     EXPECT_EQ(waiting(conn), 10);
     EXPECT_EQ(waiting(conn), 12);
+}
+
+TEST_F(ReliableTest, TheReceivePassEndsOnceTheNextMessageIsIn) {
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    ASSERT_EQ(conn_send(conn, "m", 1), 0);
+    peer.take_all();
+    peer.send(data_packet(1, "one"));
+    peer.send(ack_packet(1));
+    peer.send(data_packet(2, "two"));
+    EXPECT_EQ(receive(conn), "one");
+    EXPECT_EQ(ack_seqs(peer.take_all()), Seqs{1});
+    EXPECT_EQ(receive(conn), "two");  // the rest came in with the next update
+    EXPECT_EQ(unacked(conn), 0);
 }
 
 class ListenerTest : public ReliableTest {
@@ -384,16 +420,10 @@ TEST_F(ListenerTest, MessageOperationsOnAListenerLeaveRequestsAlone) {
 TEST_F(ReliableTest, TwoConnectionsInOneProcessExchangeMessages) {
     NetConn* listener = conn_open(DRIVER_ID_LOCAL_HOST, "");
     ASSERT_EQ(conn_listen(listener), 0);
-    NetConn* client = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
-    ASSERT_EQ(conn_connect(client, ":0"), 0);
-    NetConn* server = nullptr;
-    for (int i = 0; i < 10 && !server; i++)
-        server = conn_accept(listener);
-    ASSERT_NE(server, nullptr);
-    int polls = 0;
-    while (conn_check_connect(client) == 0 && polls++ < 10) {
-    }
-    ASSERT_EQ(client->status, CONN_CONNECTED);
+    const ConnPair pair = join_listener(listener, ":0");
+    ASSERT_NE(pair.client, nullptr);
+    NetConn* client = pair.client;
+    NetConn* server = pair.server;
 
     constexpr int COUNT = 500;
     int sent[2] = {}, got[2] = {};

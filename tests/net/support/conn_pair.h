@@ -1,0 +1,14 @@
+// Test support: joins a listening connection and a new connecting one.
+#pragma once
+
+#include "net/netlib.h"
+
+struct ConnPair {
+    NetConn* client;
+    NetConn* server;  // the listener's accepted connection
+};
+
+// Opens a connection on the listener's driver, connects it to `address` and
+// polls both ends until they are joined: at most 2000 rounds with
+// `pause_us` microseconds between them. Null members when that failed.
+ConnPair join_listener(NetConn* listener, const char* address, int pause_us = 0);
