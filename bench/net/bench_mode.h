@@ -1,31 +1,33 @@
-// What every benchmark mode takes and gives back, and the mode functions.
-// A mode forks its peer, runs its own side in this process and times it.
+// What a benchmark run takes and gives back. One run of an exchange forks one
+// peer process and carries the exchange over every chosen transport in turn,
+// segment after segment, so that all transports share the same two processes
+// and the same moments of the machine's load.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+enum class Exchange { ROUND_TRIPS, STREAM };
+
+enum Transport { RAW_UDP, NETLIB, ENET, TRANSPORT_COUNT };
+
 struct BenchParams {
-    uint64_t warmup;        // untimed messages or round trips before the timed ones
-    uint64_t count;         // timed messages or round trips
+    uint64_t warmup;        // untimed messages or round trips per transport before the segments
+    uint64_t segment;       // messages or round trips in one timed segment
+    int segments;           // timed segments per transport
     double wait_seconds;    // longest wait for any single step of the peer
     uint64_t wait_polls;    // most polls without progress before the peer counts as stuck
-    double timed_seconds;   // the timed part ends here even if count is not reached
+    double timed_seconds;   // no new round of segments starts after this
+    bool use[TRANSPORT_COUNT];
 };
 
-struct ModeResult {
+struct ExchangeResult {
     bool ok;
-    double rate;            // round trips or delivered messages per second
-    std::string error;      // why the mode failed, when it did
-    bool cut_short = false; // timed_seconds ran out before count was reached
+    std::string error;                 // why the run failed, when it did
+    double rate[TRANSPORT_COUNT];      // per second over the timed segments; 0 when not run
+    bool cut_short;                    // timed_seconds ended it before all segments ran
 };
 
-// Request-reply round trips of one 100-byte message each way.
-ModeResult raw_round_trips(const BenchParams& params);
-ModeResult enet_round_trips(const BenchParams& params);
-ModeResult netlib_round_trips(const BenchParams& params);
-
-// 100-byte messages in one direction with at most 16 unacknowledged.
-ModeResult raw_stream(const BenchParams& params);
-ModeResult enet_stream(const BenchParams& params);
-ModeResult netlib_stream(const BenchParams& params);
+// Round trips of one 100-byte message each way, or 100-byte messages in one
+// direction with at most 16 unacknowledged.
+ExchangeResult run_exchange(const BenchParams& params, Exchange exchange);

@@ -1,8 +1,9 @@
 // net_bench: round trips and one-way streams of 100-byte messages between two
 // processes on 127.0.0.1 over raw UDP, this library and ENet; prints every
 // run, the medians and the ratios that measure the library's own overhead.
-// Modes run interleaved, run after run, so that each ratio compares figures
-// taken close together on a machine whose load changes.
+// Within a run the transports share one pair of processes and take turns in
+// short segments, so that each ratio compares figures taken under the same
+// placement of the two processes and the same load of the machine.
 #include <signal.h>
 
 #include <algorithm>
@@ -17,46 +18,37 @@
 
 namespace {
 
-using ModeFn = ModeResult (*)(const BenchParams&);
-
 struct ModeEntry {
     const char* key;
     const char* label;
-    bool stream;       // true: messages/s in one direction; false: round trips/s
-    ModeFn run;        // null: not built
+    Exchange exchange;
+    Transport transport;
 };
 
-#ifdef PLM_BENCH_HAVE_NETLIB
-constexpr ModeFn NETLIB_ROUND_TRIPS = netlib_round_trips;
-constexpr ModeFn NETLIB_STREAM = netlib_stream;
-#else
-constexpr ModeFn NETLIB_ROUND_TRIPS = nullptr;
-constexpr ModeFn NETLIB_STREAM = nullptr;
-#endif
-
 const ModeEntry MODES[] = {
-    {"a", "raw UDP, 104 + 8 bytes each way", false, raw_round_trips},
-    {"b", "this library, internet driver", false, NETLIB_ROUND_TRIPS},
-    {"c", "ENet reliable packets", false, enet_round_trips},
-    {"a'", "raw UDP, window 16, acknowledged", true, raw_stream},
-    {"b'", "this library, internet driver", true, NETLIB_STREAM},
-    {"c'", "ENet reliable, flush per send, window 16", true, enet_stream},
+    {"a", "raw UDP, 104 + 8 bytes each way", Exchange::ROUND_TRIPS, RAW_UDP},
+    {"b", "this library, internet driver", Exchange::ROUND_TRIPS, NETLIB},
+    {"c", "ENet reliable packets", Exchange::ROUND_TRIPS, ENET},
+    {"a'", "raw UDP, window 16, acknowledged", Exchange::STREAM, RAW_UDP},
+    {"b'", "this library, internet driver", Exchange::STREAM, NETLIB},
+    {"c'", "ENet reliable, flush per send, window 16", Exchange::STREAM, ENET},
 };
 constexpr int MODE_COUNT = sizeof MODES / sizeof MODES[0];
 
 struct Options {
-    int runs = 5;
-    uint64_t round_trips = 50000;
-    uint64_t messages = 200000;
+    int runs = 3;
+    int segments = 10;
+    uint64_t round_trips = 5000;
+    uint64_t messages = 20000;
     uint64_t warmup = 2000;
     double wait_seconds = 10;
-    double timed_seconds = 20;
+    double timed_seconds = 60;
     std::string modes = "a,b,c,a',b',c'";
 };
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: net_bench [--runs N] [--round-trips N] [--messages N] [--warmup N]\n"
+                 "usage: net_bench [--runs N] [--segments N] [--round-trips N] [--messages N] [--warmup N]\n"
                  "                 [--wait-seconds S] [--timed-seconds S] [--modes a,b,c,a',b',c']\n");
 }
 
@@ -69,6 +61,8 @@ bool parse_options(int argc, char** argv, Options& options) {
         char* end = nullptr;
         if (name == "--runs")
             options.runs = static_cast<int>(std::strtol(value, &end, 10));
+        else if (name == "--segments")
+            options.segments = static_cast<int>(std::strtol(value, &end, 10));
         else if (name == "--round-trips")
             options.round_trips = std::strtoull(value, &end, 10);
         else if (name == "--messages")
@@ -87,7 +81,7 @@ bool parse_options(int argc, char** argv, Options& options) {
         if (end == value || *end != '\0')
             return false;
     }
-    return options.runs > 0 && options.round_trips > 0 && options.messages > 0 && options.wait_seconds > 0 &&
+    return options.runs > 0 && options.segments > 0 && options.round_trips > 0 && options.messages > 0 && options.wait_seconds > 0 &&
            options.timed_seconds > 0;
 }
 
@@ -109,14 +103,14 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-const char* unit_of(const ModeEntry& mode) { return mode.stream ? "messages/s" : "round trips/s"; }
+const char* unit_of(const ModeEntry& mode) {
+    return mode.exchange == Exchange::STREAM ? "messages/s" : "round trips/s";
+}
 
 // Each mode's rate in every run, empty when it was not run, not built or failed.
 using RunRates = std::vector<double>[MODE_COUNT];
 
-// The ratio of two modes: the median of the ratios within each run, whose two
-// figures were taken a few seconds apart, so that a change in the machine's
-// load between runs cancels out.
+// The ratio of two modes: the median of the ratios within each run.
 void print_ratio(const RunRates& rates, int top, int bottom, bool has_goal) {
     int pad = static_cast<int>(6 - std::strlen(MODES[top].key) - std::strlen(MODES[bottom].key));
     std::printf("  (%s)/(%s) %*s", MODES[top].key, MODES[bottom].key, pad, "");
@@ -150,34 +144,51 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::printf("net_bench: 100-byte messages between two processes on 127.0.0.1, both polling\n");
-    std::printf("  %d runs; %llu round trips and %llu messages timed per run (at most %.0f s) after %llu untimed\n",
-                options.runs, static_cast<unsigned long long>(options.round_trips),
-                static_cast<unsigned long long>(options.messages), options.timed_seconds,
-                static_cast<unsigned long long>(options.warmup));
+    std::printf("  %d runs of %d segments per transport, interleaved; a segment is %llu round trips or %llu\n"
+                "  messages, after %llu untimed; a run starts no new round after %.0f s\n",
+                options.runs, options.segments, static_cast<unsigned long long>(options.round_trips),
+                static_cast<unsigned long long>(options.messages), static_cast<unsigned long long>(options.warmup),
+                options.timed_seconds);
     std::printf("  load average at start: %s\n", load_average().c_str());
 
     RunRates rates;
     bool failed[MODE_COUNT] = {};
     bool any_failure = false;
     for (int run = 1; run <= options.runs; run++) {
-        for (int m = 0; m < MODE_COUNT; m++) {
-            const ModeEntry& mode = MODES[m];
-            if (!selected(options, mode.key) || mode.run == nullptr || failed[m])
+        for (Exchange exchange : {Exchange::ROUND_TRIPS, Exchange::STREAM}) {
+            BenchParams params{options.warmup,
+                               exchange == Exchange::STREAM ? options.messages : options.round_trips,
+                               options.segments,
+                               options.wait_seconds,
+                               static_cast<uint64_t>(options.wait_seconds * 20e6),
+                               options.timed_seconds,
+                               {}};
+            bool any = false;
+            for (int m = 0; m < MODE_COUNT; m++) {
+                bool use = MODES[m].exchange == exchange && selected(options, MODES[m].key) && !failed[m];
+                params.use[MODES[m].transport] |= use;
+                any |= use;
+            }
+            if (!any)
                 continue;
-            BenchParams params{options.warmup, mode.stream ? options.messages : options.round_trips,
-                               options.wait_seconds, static_cast<uint64_t>(options.wait_seconds * 20e6),
-                               options.timed_seconds};
-            ModeResult result = mode.run(params);
-            if (result.ok) {
-                rates[m].push_back(result.rate);
-                std::printf("run %d  (%s)%*s %-42s %12.0f %s%s\n", run, mode.key,
-                            static_cast<int>(3 - std::strlen(mode.key)), "", mode.label, result.rate, unit_of(mode),
-                            result.cut_short ? " (cut short by --timed-seconds)" : "");
-            } else {
-                failed[m] = true;
-                any_failure = true;
-                std::printf("run %d  (%s)%*s %-42s FAILED: %s\n", run, mode.key, static_cast<int>(3 - std::strlen(mode.key)),
-                            "", mode.label, result.error.c_str());
+            ExchangeResult result = run_exchange(params, exchange);
+            for (int m = 0; m < MODE_COUNT; m++) {
+                const ModeEntry& mode = MODES[m];
+                if (mode.exchange != exchange || !params.use[mode.transport])
+                    continue;
+                std::printf("run %d  (%s)%*s %-42s ", run, mode.key, static_cast<int>(3 - std::strlen(mode.key)), "",
+                            mode.label);
+                if (!result.ok) {
+                    failed[m] = true;
+                    any_failure = true;
+                    std::printf("FAILED: %s\n", result.error.c_str());
+                } else if (result.rate[mode.transport] == 0) {
+                    std::printf("not built (no netlib target yet)\n");
+                } else {
+                    rates[m].push_back(result.rate[mode.transport]);
+                    std::printf("%12.0f %s%s\n", result.rate[mode.transport], unit_of(mode),
+                                result.cut_short ? " (cut short by --timed-seconds)" : "");
+                }
             }
             std::fflush(stdout);
         }
@@ -190,10 +201,10 @@ int main(int argc, char** argv) {
         if (!selected(options, mode.key))
             continue;
         std::printf("  (%s)%*s %-42s ", mode.key, static_cast<int>(3 - std::strlen(mode.key)), "", mode.label);
-        if (mode.run == nullptr)
-            std::printf("not built (no netlib target yet)\n");
-        else if (failed[m] || rates[m].empty())
+        if (failed[m])
             std::printf("failed\n");
+        else if (rates[m].empty())
+            std::printf("not built (no netlib target yet)\n");
         else
             std::printf("%12.0f %s (%.0f)\n", median(rates[m]), unit_of(mode),
                         *std::max_element(rates[m].begin(), rates[m].end()));

@@ -55,17 +55,12 @@ bool read_all(int fd, void* bytes, size_t size, double seconds) {
 
 }  // namespace
 
-PeerReport peer_success(uint64_t handled) {
+PeerReport make_report(const uint64_t* handled, const std::string& error) {
     PeerReport report{};
-    report.handled = handled;
-    return report;
-}
-
-PeerReport peer_failure(uint64_t handled, const std::string& text) {
-    PeerReport report{};
-    report.status = 1;
-    report.handled = handled;
-    std::strncpy(report.text, text.c_str(), sizeof report.text - 1);
+    report.status = error.empty() ? 0 : 1;
+    for (int t = 0; t < TRANSPORT_COUNT; t++)
+        report.handled[t] = handled[t];
+    std::strncpy(report.text, error.c_str(), sizeof report.text - 1);
     return report;
 }
 
@@ -178,22 +173,4 @@ void PeerProcess::kill_child() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
-}
-
-ModeResult finish_mode(PeerProcess& peer, const BenchParams& params, uint64_t completed,
-                       double rate, bool cut_short, const std::string& error) {
-    PeerReport report{};
-    std::string stop_error;
-    bool stopped = peer.stop(completed, report, params.wait_seconds, stop_error);
-    if (!error.empty()) {
-        bool peer_said = stopped && report.status != 0;
-        return {false, 0, peer_said ? error + " (peer: " + report.text + ")" : error};
-    }
-    if (!stopped)
-        return {false, 0, stop_error};
-    if (report.status != 0)
-        return {false, 0, std::string("peer: ") + report.text};
-    if (report.handled != completed)
-        return {false, 0, "peer saw " + std::to_string(report.handled) + " of " + std::to_string(completed)};
-    return {true, rate, "", cut_short};
 }

@@ -14,12 +14,12 @@
 // What the child reports when it ends: status 0 when all went well.
 struct PeerReport {
     int32_t status;
-    uint64_t handled;   // messages or round trips the child saw through
-    char text[200];     // the child's reason when status is not 0
+    uint64_t handled[TRANSPORT_COUNT];  // messages or round trips seen through, per transport
+    char text[200];                     // the child's reason when status is not 0
 };
 
-PeerReport peer_success(uint64_t handled);
-PeerReport peer_failure(uint64_t handled, const std::string& text);
+// A report of success when error is empty, else of failure with that reason.
+PeerReport make_report(const uint64_t* handled, const std::string& error);
 
 // The child's ends of the pipes.
 class PeerLink {
@@ -60,8 +60,3 @@ private:
     int to_child_ = -1;
     int from_child_ = -1;
 };
-
-// Ends a mode: stops the peer, checks that it handled what this side
-// completed, and turns the measured rate (or the first error seen) into the result.
-ModeResult finish_mode(PeerProcess& peer, const BenchParams& params, uint64_t completed,
-                       double rate, bool cut_short, const std::string& error);

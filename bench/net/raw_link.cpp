@@ -26,29 +26,31 @@ RawLink::~RawLink() {
         close(fd_);
 }
 
-bool RawLink::open_local() {
+std::unique_ptr<BenchTransport> make_raw_transport() { return std::make_unique<RawLink>(); }
+
+uint16_t RawLink::open_local() {
     fd_ = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (fd_ < 0)
-        return false;
+        return 0;
     if (fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK) != 0)
-        return false;
+        return 0;
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     local.sin_port = 0;
     if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
-        return false;
+        return 0;
     socklen_t length = sizeof local;
     if (getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-        return false;
-    port_ = ntohs(local.sin_port);
-    return true;
+        return 0;
+    return ntohs(local.sin_port);
 }
 
-void RawLink::set_peer(uint16_t port) {
+bool RawLink::set_peer(uint16_t port) {
     peer_.sin_family = AF_INET;
     peer_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     peer_.sin_port = htons(port);
+    return fd_ >= 0 && port != 0;
 }
 
 bool RawLink::send(const uint8_t* message, int size) {

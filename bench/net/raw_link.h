@@ -8,30 +8,36 @@
 
 #include <cstdint>
 
+#include "bench/net/bench_transport.h"
+
 constexpr int RAW_WINDOW = 16;              // unacknowledged messages at most, as the library's default
 constexpr int RAW_MAX_MESSAGE = 2048;
 
-class RawLink {
+class RawLink : public BenchTransport {
 public:
     RawLink() = default;
     RawLink(const RawLink&) = delete;
     RawLink& operator=(const RawLink&) = delete;
-    ~RawLink();
+    ~RawLink() override;
 
-    // Binds a fresh socket to 127.0.0.1 on a port the system picks.
-    bool open_local();
-    uint16_t port() const { return port_; }
-    void set_peer(uint16_t port);
+    // Both ends bind a socket to 127.0.0.1 on a port the system picks and
+    // then learn the other's port.
+    uint16_t listen() override { return open_local(); }
+    bool accept(uint16_t measuring_port, const BenchParams&) override { return set_peer(measuring_port); }
+    uint16_t open() override { return open_local(); }
+    bool connect(uint16_t peer_port, const BenchParams&) override { return set_peer(peer_port); }
 
     // Sends one message as a data datagram; false when 16 are unacknowledged.
-    bool send(const uint8_t* message, int size);
+    bool send(const uint8_t* message, int size) override;
     // One receive poll: takes in at most one datagram (acknowledging data at
     // once) and hands out the next message in order, if it is there.
-    int receive(uint8_t* buffer, int capacity);
+    int receive(uint8_t* buffer, int capacity) override;
     // One receive poll, then the number of unacknowledged messages.
-    int unacked();
+    int unacked() override;
 
 private:
+    uint16_t open_local();
+    bool set_peer(uint16_t port);
     struct SendSlot {
         uint32_t seq;
         bool acked;
@@ -50,7 +56,6 @@ private:
     int hand_out(uint8_t* buffer, int capacity);
 
     int fd_ = -1;
-    uint16_t port_ = 0;
     sockaddr_in peer_{};
     SendSlot send_slots_[RAW_WINDOW]{};
     uint32_t send_base_ = 1;

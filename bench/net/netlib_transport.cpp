@@ -1,5 +1,5 @@
-// Modes (b) and (b'): this library's reliable connections on the internet
-// driver, a listening side in the peer process and a connecting side here.
+// This library's reliable connections on the internet driver: a listening
+// connection in the peer process, a connecting one in the measuring process.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,10 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "bench/net/bench_mode.h"
-#include "bench/net/exchange_loops.h"
-#include "bench/net/mode_runner.h"
-#include "bench/net/peer_process.h"
+#include "bench/net/bench_transport.h"
 #include "bench/net/wait_bound.h"
 #include "net/netlib.h"
 
@@ -40,12 +37,12 @@ uint16_t free_udp_port() {
 }
 
 // One side of a library connection; closes it and stops the library when it goes.
-class NetlibSide {
+class NetlibSide : public BenchTransport {
 public:
     NetlibSide() : started_(netlib_start() == 0 && driver_start(DRIVER_ID_WINSOCK_WIN) == 1) {}
     NetlibSide(const NetlibSide&) = delete;
     NetlibSide& operator=(const NetlibSide&) = delete;
-    ~NetlibSide() {
+    ~NetlibSide() override {
         if (conn_ != nullptr)
             conn_close(conn_);
         if (listener_ != nullptr)
@@ -54,21 +51,19 @@ public:
             netlib_stop();
     }
 
-    // Listens on 127.0.0.1 and a free port; gives the port, 0 on failure.
-    uint16_t listen() {
+    // Listens on 127.0.0.1 and a free port.
+    uint16_t listen() override {
         for (int i = 0; started_ && i < PORT_TRIES; i++) {
             uint16_t port = free_udp_port();
             std::string binding = "127.0.0.1:" + std::to_string(port);
             if (port == 0 || (listener_ = conn_open(DRIVER_ID_WINSOCK_WIN, binding.c_str())) == nullptr)
                 continue;  // taken in between by someone else: try another
-            if (conn_listen(listener_) == 0)
-                return port;
-            return 0;
+            return conn_listen(listener_) == 0 ? port : 0;
         }
         return 0;
     }
 
-    bool await_peer(const BenchParams& params) {
+    bool accept(uint16_t, const BenchParams& params) override {
         WaitBound bound(params, "waiting for the connection");
         while (bound.poll()) {
             conn_ = conn_accept(listener_);
@@ -78,12 +73,16 @@ public:
         return false;
     }
 
-    // Connects to the listener; each poll of the attempt repeats the connect
-    // request, so the polls are spaced by a millisecond (set-up, not timed).
-    bool connect(uint16_t port, const BenchParams& params) {
-        if (!started_ || (conn_ = conn_open(DRIVER_ID_WINSOCK_WIN, nullptr)) == nullptr)
-            return false;
-        std::string address = "127.0.0.1:" + std::to_string(port);
+    // A null binding: any address and a port the system picks.
+    uint16_t open() override {
+        conn_ = started_ ? conn_open(DRIVER_ID_WINSOCK_WIN, nullptr) : nullptr;
+        return conn_ != nullptr ? 1 : 0;
+    }
+
+    // Each poll of the attempt repeats the connect request, so the polls are
+    // spaced by a millisecond (set-up, not timed).
+    bool connect(uint16_t peer_port, const BenchParams& params) override {
+        std::string address = "127.0.0.1:" + std::to_string(peer_port);
         if (conn_connect(conn_, address.c_str()) != 0)
             return false;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(params.wait_seconds);
@@ -96,11 +95,11 @@ public:
         return false;
     }
 
-    bool send(const uint8_t* message, int size) { return conn_send(conn_, message, size) == 0; }
+    bool send(const uint8_t* message, int size) override { return conn_send(conn_, message, size) == 0; }
 
-    int receive(uint8_t* buffer, int capacity) { return conn_receive(conn_, buffer, capacity); }
+    int receive(uint8_t* buffer, int capacity) override { return conn_receive(conn_, buffer, capacity); }
 
-    int unacked() {
+    int unacked() override {
         int unacked_out = 0;
         conn_counts(conn_, nullptr, &unacked_out);
         return unacked_out;
@@ -112,30 +111,6 @@ private:
     NetConn* conn_ = nullptr;
 };
 
-PeerReport netlib_peer(PeerLink& link, const BenchParams& params, Exchange exchange) {
-    NetlibSide side;
-    uint16_t port = side.listen();
-    link.send_word(port);
-    if (port == 0)
-        return peer_failure(0, "could not listen on 127.0.0.1 with the internet driver");
-    if (!side.await_peer(params))
-        return peer_failure(0, "no connection came in");
-    return answer(side, link, params, exchange);
-}
-
-ModeResult run_netlib(const BenchParams& params, Exchange exchange) {
-    return run_mode(
-        params, [&](PeerLink& link) { return netlib_peer(link, params, exchange); },
-        [&](PeerProcess&, uint16_t port) {
-            NetlibSide side;
-            if (!side.connect(port, params))
-                return TimedRun{0, "could not connect to the peer"};
-            return measure(side, params, exchange);
-        });
-}
-
 }  // namespace
 
-ModeResult netlib_round_trips(const BenchParams& params) { return run_netlib(params, Exchange::ROUND_TRIPS); }
-
-ModeResult netlib_stream(const BenchParams& params) { return run_netlib(params, Exchange::STREAM); }
+std::unique_ptr<BenchTransport> make_netlib_transport() { return std::make_unique<NetlibSide>(); }
