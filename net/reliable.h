@@ -67,7 +67,8 @@ struct ReliableConn {
 const ConnSettings* reliable_settings_of(const NetDriver* driver);
 
 // One resend pass and one receive pass: at most 10 packets, ending early
-// once the next message in order has come in.
+// once the next message in order has come in. Run by every message
+// operation but a send with room in its window (see reliable_send).
 void reliable_update(ReliableConn* rc, const ConnSettings* settings);
 
 // The message operations of the layer's table.

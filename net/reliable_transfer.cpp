@@ -90,13 +90,9 @@ RecvSlot* next_message_updated(NetConn* conn, ReliableConn* rc) {
     return next_message(rc);
 }
 
-}  // namespace
-
-void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
-    if (rc->pending)
-        return;  // a listener's channel carries connect requests only
-    const int now = netlib_clock();
-    const long long due = static_cast<long long>(now) - settings->resend_rate;
+// Sends every unacknowledged message whose last transmission lies more than
+// the resend rate back (a new message counts as sent at time 0).
+void resend_pass(ReliableConn* rc, int now, long long due) {
     for (uint32_t i = 0; i < rc->out_size; i++) {
         SendSlot& slot = rc->send_queue[i];
         if (slot.packet && !slot.acked && slot.last_sent < due) {
@@ -104,6 +100,12 @@ void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
             slot.last_sent = now;
         }
     }
+}
+
+// Takes in at most 10 packets, ending early once the next message in order
+// has come in: the caller gets it without another read, and what else
+// waits comes in with the next update.
+void receive_pass(ReliableConn* rc) {
     uint8_t packet[RELIABLE_PACKET_MAX];
     char sender[NET_ADDRESS_SIZE];
     for (int k = 0; k < RELIABLE_RECEIVES_PER_UPDATE; k++) {
@@ -117,14 +119,24 @@ void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
         const uint32_t first = read_le32(packet);
         if (first != 0) {
             take_data(rc, first, packet, n);
-            // The next message in order is in: the caller gets it without
-            // another read, and what else waits comes in with the next update.
             if (rc->recv_queue[rc->recv_next & (rc->in_size - 1)].data)
                 break;
         } else if (n == 8) {
             take_acknowledgement(rc, read_le32(packet + 4));
         }
     }
+}
+
+long long due_time(int now, const ConnSettings* settings) { return static_cast<long long>(now) - settings->resend_rate; }
+
+}  // namespace
+
+void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
+    if (rc->pending)
+        return;  // a listener's channel carries connect requests only
+    const int now = netlib_clock();
+    resend_pass(rc, now, due_time(now, settings));
+    receive_pass(rc);
 }
 
 int reliable_send(NetConn* conn, const void* bytes, int size) {
@@ -152,7 +164,23 @@ int reliable_send(NetConn* conn, const void* bytes, int size) {
     memcpy(packet + 4, bytes, size);
     slot = SendSlot{seq, 0, 0, size, packet};
     rc->send_next++;
-    update(conn, rc);
+    // The new message goes out by itself, with no read of the channel,
+    // unless earlier ones are due again: then what has arrived is taken in
+    // first, so that messages acknowledged meanwhile are not resent.
+    const int now = netlib_clock();
+    const long long due = due_time(now, reliable_settings_of(conn->driver));
+    bool others_due = false;
+    for (uint32_t i = 0; i < rc->out_size && !others_due; i++) {
+        const SendSlot& other = rc->send_queue[i];
+        others_due = &other != &slot && other.packet && !other.acked && other.last_sent < due;
+    }
+    if (others_due) {
+        receive_pass(rc);
+        resend_pass(rc, now, due);
+    } else if (slot.last_sent < due) {
+        channel_send(rc->channel, packet, size + 4);
+        slot.last_sent = now;
+    }
     return 0;
 }
 

@@ -166,7 +166,8 @@ TEST_F(InternetTest, ListeningAndConnectingConnectionsExchangeMessages) {
     constexpr int COUNT = 300;
     NetConn* ends[2] = {client, server};
     int sent[2] = {}, got[2] = {};
-    for (int round = 0; round < 200000 && (got[0] < COUNT || got[1] < COUNT); round++) {
+    const Deadline deadline(20);
+    for (int round = 0; round < 200000 && (got[0] < COUNT || got[1] < COUNT) && !deadline.passed(); round++) {
         for (int e = 0; e < 2; e++) {
             char text[100];
             memset(text, 'a' + e, sizeof text);

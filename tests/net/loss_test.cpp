@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -32,10 +31,10 @@ TEST_F(LossTest, TenThousandMessagesEachWayArriveOnceInOrder) {
     constexpr int COUNT = 10000;
     NetConn* ends[2] = {client, server};
     int sent[2] = {}, got[2] = {};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const Deadline deadline(60);
     int rounds = 0;
     for (; rounds < 400000 && (got[0] < COUNT || got[1] < COUNT); rounds++) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "round " << rounds;
+        ASSERT_FALSE(deadline.passed()) << "round " << rounds;
         for (int e = 0; e < 2; e++) {
             char text[24];
             for (;;) {

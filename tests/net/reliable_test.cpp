@@ -221,6 +221,31 @@ TEST_F(ReliableTest, FirstTransmissionAndResendsFollowTheClock) {
     }
 }
 
+TEST_F(ReliableTest, ASendWithRoomOnlyTransmits) {
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    peer.send(data_packet(1, "in"));
+    ASSERT_EQ(conn_send(conn, "out", 3), 0);
+    std::vector<Packet> seen = peer.take_all();
+    EXPECT_EQ(data_seqs(seen), Seqs{1});
+    EXPECT_TRUE(ack_seqs(seen).empty());  // the channel was not read
+    EXPECT_EQ(receive(conn), "in");
+    EXPECT_EQ(ack_seqs(peer.take_all()), Seqs{1});
+}
+
+TEST_F(ReliableTest, ASendTakesInArrivedAcknowledgementsBeforeResending) {
+    RawPeer peer;
+    NetConn* conn = connect_to(peer);
+    ASSERT_EQ(conn_send(conn, "first", 5), 0);
+    ASSERT_EQ(conn_send(conn, "second", 6), 0);
+    EXPECT_EQ(data_seqs(peer.take_all()), (Seqs{1, 2}));
+    peer.send(ack_packet(1));
+    fake_clock_now += 1001;  // both are due again
+    ASSERT_EQ(conn_send(conn, "third", 5), 0);
+    EXPECT_EQ(data_seqs(peer.take_all()), (Seqs{2, 3}));  // 1 was acknowledged meanwhile
+    EXPECT_EQ(unacked(conn), 2);
+}
+
 TEST_F(ReliableTest, ASmallBufferGetsTheStartAndTheMessageStays) {
     RawPeer peer;
     NetConn* conn = connect_to(peer);
@@ -428,7 +453,8 @@ TEST_F(ReliableTest, TwoConnectionsInOneProcessExchangeMessages) {
     constexpr int COUNT = 500;
     int sent[2] = {}, got[2] = {};
     NetConn* ends[2] = {client, server};
-    for (int round = 0; round < 100000 && (got[0] < COUNT || got[1] < COUNT); round++) {
+    const Deadline deadline(20);
+    for (int round = 0; round < 100000 && (got[0] < COUNT || got[1] < COUNT) && !deadline.passed(); round++) {
         for (int e = 0; e < 2; e++) {
             char text[16];
             int n = snprintf(text, sizeof text, "%d:%d", e, sent[e]);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -80,8 +79,8 @@ TEST_F(ThreadsTest, TheTwoEndsOfAConnectionRunOnTwoThreads) {
     NetConn* client = pair.client;
     NetConn* server = pair.server;
     constexpr int COUNT = 2000;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto in_time = [&] { return std::chrono::steady_clock::now() < deadline; };
+    const Deadline deadline(60);
+    auto in_time = [&] { return !deadline.passed(); };
     std::atomic<int> echoed{0};
     int got = 0;
     bool in_order = true;
