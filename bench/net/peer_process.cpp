@@ -14,43 +14,40 @@
 
 namespace {
 
-bool write_all(int fd, const void* bytes, size_t size) {
-    const char* p = static_cast<const char*>(bytes);
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
+constexpr double WRITE_SECONDS = 5;
 
-// Reads exactly size bytes unless the time runs out or the writer is gone.
-bool read_all(int fd, void* bytes, size_t size, double seconds) {
+// Moves exactly size bytes through fd, reading or writing, unless the time
+// runs out or the other end is gone.
+bool transfer_all(int fd, char* bytes, size_t size, double seconds, bool reading) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    char* p = static_cast<char*>(bytes);
     while (size > 0) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
-        pollfd pfd{fd, POLLIN, 0};
+        pollfd pfd{fd, static_cast<short>(reading ? POLLIN : POLLOUT), 0};
         int ready = poll(&pfd, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
             return false;
-        ssize_t n = read(fd, p, size);
+        ssize_t n = reading ? read(fd, bytes, size) : write(fd, bytes, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        p += n;
+        bytes += n;
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+bool write_all(int fd, const void* bytes, size_t size) {
+    // Writing only reads the bytes.
+    return transfer_all(fd, static_cast<char*>(const_cast<void*>(bytes)), size, WRITE_SECONDS, false);
+}
+
+bool read_all(int fd, void* bytes, size_t size, double seconds) {
+    return transfer_all(fd, static_cast<char*>(bytes), size, seconds, true);
 }
 
 }  // namespace
