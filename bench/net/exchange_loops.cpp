@@ -80,8 +80,7 @@ std::string answer_messages(BenchTransport& transport, PeerLink& link, uint64_t&
         if (size < 0)
             return "receive failed at message " + std::to_string(handled);
         if (size == 0) {
-            uint64_t ignored = 0;
-            if ((++idle & 1023) == 0 && link.stop_requested(ignored)) {
+            if ((++idle & 1023) == 0 && link.stop_requested()) {
                 stopped = true;
                 return "";
             }

@@ -39,8 +39,7 @@ std::string await_stop(Transports& transports, PeerLink& link, const BenchParams
             if (transports[t] && transports[t]->receive(buffer, sizeof buffer) != 0)
                 return failed_at(t, "a message beyond the last one arrived");
         }
-        uint64_t ignored = 0;
-        if ((polls & 1023) == 0 && link.stop_requested(ignored))
+        if ((polls & 1023) == 0 && link.stop_requested())
             return "";
         if (!bound.poll())
             return bound.reason();
@@ -84,7 +83,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 std::string finish(PeerProcess& peer, const BenchParams& params, const uint64_t* completed, const std::string& error) {
     PeerReport report{};
     std::string stop_error;
-    bool stopped = peer.stop(0, report, params.wait_seconds, stop_error);
+    bool stopped = peer.stop(report, params.wait_seconds, stop_error);
     std::string peer_said = stopped && report.status != 0 ? std::string(" (peer: ") + report.text + ")" : "";
     if (!error.empty())
         return error + peer_said;

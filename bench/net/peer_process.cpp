@@ -1,4 +1,4 @@
-// Forked peer processes, their pipes and their bounded reads.
+// Forked peer processes, their pipes and their bounded reads and writes.
 #include "bench/net/peer_process.h"
 
 #include <poll.h>
@@ -67,13 +67,9 @@ bool PeerLink::read_word(uint32_t& word, double seconds) {
     return read_all(from_parent_, &word, sizeof word, seconds);
 }
 
-bool PeerLink::stop_requested(uint64_t& completed) {
+bool PeerLink::stop_requested() {
     pollfd pfd{from_parent_, POLLIN, 0};
-    if (poll(&pfd, 1, 0) == 0)
-        return false;
-    if (!read_all(from_parent_, &completed, sizeof completed, 1.0))
-        completed = 0;
-    return true;
+    return poll(&pfd, 1, 0) != 0;
 }
 
 PeerProcess::~PeerProcess() {
@@ -132,8 +128,9 @@ bool PeerProcess::read_word(uint32_t& word, double seconds) {
     return read_all(from_child_, &word, sizeof word, seconds);
 }
 
-bool PeerProcess::stop(uint64_t completed, PeerReport& report, double seconds, std::string& error) {
-    if (!write_all(to_child_, &completed, sizeof completed)) {
+bool PeerProcess::stop(PeerReport& report, double seconds, std::string& error) {
+    uint32_t stop_word = 0;
+    if (!write_all(to_child_, &stop_word, sizeof stop_word)) {
         error = "could not ask the peer process to end";
         return false;
     }

@@ -1,4 +1,4 @@
-// Runs the peer side of a mode in a forked child joined by two pipes. Every
+// Runs the peer side of an exchange in a forked child joined by two pipes. Every
 // read from the other process is bounded in time; a child that does not end
 // when asked is killed, and a child whose parent dies is killed too.
 #pragma once
@@ -27,9 +27,8 @@ public:
     PeerLink(int from_parent, int to_parent) : from_parent_(from_parent), to_parent_(to_parent) {}
     bool send_word(uint32_t word);
     bool read_word(uint32_t& word, double seconds);
-    // Non-blocking: true once the parent asked the child to end, with the
-    // number of messages or round trips the parent completed (0 if it is gone).
-    bool stop_requested(uint64_t& completed);
+    // Non-blocking: true once the parent asked the child to end (or is gone).
+    bool stop_requested();
 
 private:
     int from_parent_;
@@ -49,9 +48,8 @@ public:
     bool start(const Body& body);
     bool send_word(uint32_t word);
     bool read_word(uint32_t& word, double seconds);
-    // Tells the child to end once it has handled `completed`, reads its
-    // report and reaps it, all bounded.
-    bool stop(uint64_t completed, PeerReport& report, double seconds, std::string& error);
+    // Asks the child to end, reads its report and reaps it, all bounded.
+    bool stop(PeerReport& report, double seconds, std::string& error);
 
 private:
     void kill_child();
