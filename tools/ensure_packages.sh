@@ -7,7 +7,7 @@ PLM_PACKAGES=(
     cmake g++ make pkg-config
     liballegro4-dev
     libgtest-dev libbenchmark-dev
-    xvfb xdotool x11-utils imagemagick
+    xvfb xauth xfonts-base xdotool x11-utils imagemagick
     clang libclang-rt-14-dev
     libenet-dev
 )
