@@ -134,8 +134,11 @@ long long due_time(int now, const ConnSettings* settings) { return static_cast<l
 void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
     if (rc->pending)
         return;  // a listener's channel carries connect requests only
-    const int now = netlib_clock();
-    resend_pass(rc, now, due_time(now, settings));
+    // With nothing outstanding the resend pass has nothing to look at.
+    if (rc->send_base != rc->send_next) {
+        const int now = netlib_clock();
+        resend_pass(rc, now, due_time(now, settings));
+    }
     receive_pass(rc);
 }
 

@@ -18,6 +18,10 @@ struct InetChannel {
     SockHandle sock;
     sockaddr_in target;
     int target_length;  // 0 until a target is set
+    // The last sender and its text: a connection hears one peer, so most
+    // packets reuse the text instead of formatting it again.
+    sockaddr_in last_sender;
+    char last_sender_text[NET_ADDRESS_SIZE];
 };
 
 InetChannel* inet_of(NetChannel* chan) { return static_cast<InetChannel*>(chan->driver_data); }
@@ -47,7 +51,7 @@ int inet_stop() {
 }
 
 int inet_open_socket(NetChannel* chan, uint32_t host, int port, int reuse) {
-    auto* ic = new (std::nothrow) InetChannel{SOCK_INVALID, {}, 0};
+    auto* ic = new (std::nothrow) InetChannel{SOCK_INVALID, {}, 0, {}, ""};
     if (!ic)
         return 1;
     chan->driver_data = ic;
@@ -128,8 +132,15 @@ int inet_receive(NetChannel* chan, void* buffer, int max, char* sender) {
     const int n = sock_receive_from(inet_of(chan)->sock, buffer, max, &from);
     if (n < 0)
         return -1;
-    if (sender)
-        inet_format_address(sender, from.sin_addr.s_addr, from.sin_port);
+    if (sender) {
+        InetChannel* ic = inet_of(chan);
+        if (ic->last_sender_text[0] == '\0' || from.sin_addr.s_addr != ic->last_sender.sin_addr.s_addr ||
+            from.sin_port != ic->last_sender.sin_port) {
+            inet_format_address(ic->last_sender_text, from.sin_addr.s_addr, from.sin_port);
+            ic->last_sender = from;
+        }
+        memcpy(sender, ic->last_sender_text, NET_ADDRESS_SIZE);
+    }
     return n;
 }
 

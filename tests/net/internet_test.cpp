@@ -132,6 +132,24 @@ TEST_F(InternetTest, TargetsAreCheckedAndABadOneKeepsThePrevious) {
     EXPECT_EQ(sender, loopback(a));
 }
 
+TEST_F(InternetTest, SenderTextFollowsEachPacketsSender) {
+    NetChannel* a = open_any();
+    NetChannel* c = open_any();
+    NetChannel* b = open_any();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(channel_set_target(a, loopback(b).c_str()), 0);
+    ASSERT_EQ(channel_set_target(c, loopback(b).c_str()), 0);
+    NetChannel* order[] = {a, a, c, a, c, c};
+    for (NetChannel* from : order) {
+        ASSERT_EQ(channel_send(from, "p", 1), 0);
+        std::string sender;
+        EXPECT_EQ(take(b, 2048, &sender), "p");
+        EXPECT_EQ(sender, loopback(from));
+    }
+}
+
 TEST_F(InternetTest, ReceiveGivesMinusOneWhenEmptyAndRefusesLongDatagrams) {
     NetChannel* a = open_any();
     NetChannel* b = open_any();
