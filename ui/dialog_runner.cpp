@@ -11,7 +11,6 @@
 #include "ui/text_list.h"
 #include "ui/widgets.h"
 
-#include <cstring>
 
 char dialog_entry_list[DIALOG_ENTRY_LIST_SIZE];
 
@@ -92,7 +91,7 @@ int run_dialog(DialogLayout layout, std::span<const char> texts, int x1, int y1,
         if (saved != nullptr)
             blit(back_buffer, saved, 0, 0, 0, 0, back_buffer->w, back_buffer->h);
     }
-    std::memset(dialog_entry_list, TEXT_LIST_SEPARATOR, sizeof dialog_entry_list);
+    text_list_blank(dialog_entry_list, sizeof dialog_entry_list, DIALOG_ENTRY_LIST_SIZE);
 
     char title[DIALOG_ITEM_BUFFER];
     text_list_get(texts.data(), texts.size(), title, sizeof title, 0);

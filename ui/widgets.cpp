@@ -1,6 +1,7 @@
 // The widget painters and the label size rule.
 #include "ui/widgets.h"
 
+#include "game/draw_item.h"
 #include "game/program.h"
 #include "ui/text_list.h"
 
@@ -65,11 +66,8 @@ LabelSize label_size(const char* text) {
 }
 
 void draw_backdrop(int x, int y, int w, int h) {
-    BITMAP* backdrop = datafile_bitmap(global_data, DIALOG_BACKDROP);
-    if (back_buffer == nullptr || backdrop == nullptr || w <= 0 || h <= 0)
-        return;
-    // stretch_blit copies between bitmaps of one colour depth only.
-    if (bitmap_color_depth(backdrop) != bitmap_color_depth(back_buffer))
+    BITMAP* backdrop = drawable_item(global_data, DIALOG_BACKDROP, back_buffer);
+    if (backdrop == nullptr || w <= 0 || h <= 0)
         return;
     stretch_blit(backdrop, back_buffer, 0, 0, backdrop->w, backdrop->h, x, y, w, h);
 }
@@ -124,11 +122,8 @@ void draw_label(int x, int y, const char* text) {
 
 void draw_picture(int source, int object, int x, int y) {
     const DATAFILE* data = source == SOURCE_TILESET ? tileset_data : global_data;
-    BITMAP* picture = datafile_bitmap(data, object);
-    if (back_buffer == nullptr || picture == nullptr)
-        return;
-    // masked_blit copies between bitmaps of one colour depth only.
-    if (bitmap_color_depth(picture) != bitmap_color_depth(back_buffer))
+    BITMAP* picture = drawable_item(data, object, back_buffer);
+    if (picture == nullptr)
         return;
     masked_blit(picture, back_buffer, 0, 0, x, y, PICTURE_SIZE, PICTURE_SIZE);
 }
