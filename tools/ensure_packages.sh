@@ -10,6 +10,7 @@ PLM_PACKAGES=(
     xvfb xauth xfonts-base xdotool x11-utils imagemagick
     clang libclang-rt-14-dev
     libenet-dev
+    iproute2 nftables stress-ng
 )
 
 ensure_packages() {
