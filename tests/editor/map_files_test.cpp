@@ -38,6 +38,15 @@ int record_notice(const char* title, const char* text, int) {
     return 1;
 }
 
+// Exactly one notice was shown, with this title and text.
+::testing::AssertionResult one_notice(const std::string& title, const std::string& text) {
+    if (notices.size() != 1)
+        return ::testing::AssertionFailure() << notices.size() << " notices shown";
+    if (notices[0].title != title || notices[0].text != text)
+        return ::testing::AssertionFailure() << "shown: \"" << notices[0].title << "\", \"" << notices[0].text << "\"";
+    return ::testing::AssertionSuccess();
+}
+
 Bytes read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -253,9 +262,7 @@ TEST_F(MapFiles, BadMapFilesAreRefusedAndTheWorldStaysAsItWas) {
         if (c.make) write_bytes(dir / name, c.disk);
         EXPECT_EQ(load_map(name.c_str()), c.result) << c.name;
         EXPECT_TRUE(snapshot() == before) << c.name;
-        ASSERT_EQ(notices.size(), 1u) << c.name;
-        EXPECT_EQ(notices[0].title, "Load map") << c.name;
-        EXPECT_EQ(notices[0].text, c.text) << c.name;
+        EXPECT_TRUE(one_notice("Load map", c.text)) << c.name;
     }
     // The complete file of the same kind loads: the cases above fail only
     // for what they lack.
@@ -292,9 +299,7 @@ TEST_F(MapFiles, BadPrefabFilesAreRefusedAndTheSlotStaysAsItWas) {
         if (c.make) write_bytes(dir / name, c.disk);
         EXPECT_EQ(load_prefab(2, name.c_str()), c.result) << c.name;
         EXPECT_EQ(prefab_slots, before) << c.name;
-        ASSERT_EQ(notices.size(), 1u) << c.name;
-        EXPECT_EQ(notices[0].title, "WARNING") << c.name;
-        EXPECT_EQ(notices[0].text, c.text) << c.name;
+        EXPECT_TRUE(one_notice("WARNING", c.text)) << c.name;
     }
     // Slot numbers outside 1 to 6 touch nothing.
     write_bytes(dir / "good.pfb", Bytes(1024, 1));
@@ -320,9 +325,7 @@ TEST_F(MapFiles, FilesThatCannotBeCreatedShowTheWritersBox) {
         notices.clear();
         const int result = c.map ? save_world_map(c.name) : save_prefab(prefab_slots[0], c.name);
         EXPECT_EQ(result, FILE_FAILED) << c.name;
-        ASSERT_EQ(notices.size(), 1u) << c.name;
-        EXPECT_EQ(notices[0].title, c.title) << c.name;
-        EXPECT_EQ(notices[0].text, std::string("Error creating file") + END) << c.name;
+        EXPECT_TRUE(one_notice(c.title, std::string("Error creating file") + END)) << c.name;
     }
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
     EXPECT_EQ(listing(dir), std::vector<std::string>{"folder"});
@@ -347,9 +350,8 @@ TEST_F(MapFiles, AWriteThatFailsIsReportedAndKeepsTheOldFile) {
             setrlimit(RLIMIT_FSIZE, &limit);
             notices.clear();
             const int result = map ? save_world_map("good.map") : save_prefab(prefab_slots[0], "good.pfb");
-            const bool reported = notices.size() == 1 &&
-                                  notices[0].title == (map ? "Save map" : "WARNING") &&
-                                  notices[0].text == std::string("Error writing file") + END;
+            const bool reported =
+                one_notice(map ? "Save map" : "WARNING", std::string("Error writing file") + END);
             _exit(result == FILE_FAILED && reported ? 0 : 1);
         }
         int status = 0;
@@ -365,8 +367,7 @@ TEST_F(MapFiles, AWriteThatFailsIsReportedAndKeepsTheOldFile) {
     if (access("/dev/full", W_OK) == 0) {
         notices.clear();
         EXPECT_EQ(save_world_map("/dev/full"), FILE_FAILED);
-        ASSERT_EQ(notices.size(), 1u);
-        EXPECT_EQ(notices[0].text, std::string("Error writing file") + END);
+        EXPECT_TRUE(one_notice("Save map", std::string("Error writing file") + END));
     }
 }
 
