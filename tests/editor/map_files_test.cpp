@@ -371,6 +371,32 @@ TEST_F(MapFiles, AWriteThatFailsIsReportedAndKeepsTheOldFile) {
     }
 }
 
+TEST_F(MapFiles, AReadOnlyFileIsNotReplaced) {
+    // The folder is open to all, so only the file's own mode may stop the
+    // save: a rename would otherwise replace it.
+    ASSERT_EQ(save_world_map("locked.map"), FILE_OK);
+    const Bytes locked = read_bytes(dir / "locked.map");
+    chmod((dir / "locked.map").c_str(), 0444);
+    chmod(dir.c_str(), 0777);
+    world_map.layer1.fill(5);
+    // Root may write any file, so the save runs as an ordinary user.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+        notices.clear();
+        const int result = save_world_map("locked.map");
+        _exit(result == FILE_FAILED && one_notice("Save map", std::string("Error creating file") + END) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2) << "could not leave root";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "result 1 and the creating box";
+    EXPECT_EQ(read_bytes(dir / "locked.map"), locked);
+    EXPECT_EQ(listing(dir), std::vector<std::string>{"locked.map"});
+}
+
 TEST_F(MapFiles, ASaveReplacesTheFileAndKeepsItsModeAndLinks) {
     write_bytes(dir / "old.map", Bytes(10, 1));
     chmod((dir / "old.map").c_str(), 0640);
