@@ -2,7 +2,7 @@
 // New prefab; and reading what was typed into them.
 #pragma once
 
-#include "ui/game_dialogs.h"
+#include "ui/dialog_form.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 
 #include "editor/map_editor.h"
 #include "game/quit_game.h"
-#include "ui/game_dialogs.h"
+#include "game/game_dialogs.h"
 
 #include <allegro.h>
 
