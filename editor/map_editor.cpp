@@ -44,6 +44,34 @@ void draw_editor_picture(const MapEditorState&) {
     textout_ex(back_buffer, font, status, STATUS_LINE_X, STATUS_LINE_Y, STATUS_LINE_COLOUR, -1);
 }
 
+// While the panel waits for a click, a press of Ctrl+Z or Ctrl+Y ends its
+// run as a close request would, so that the keys act at once; the pass
+// then tells the two apart by the program's own close request.
+const DialogInput* panel_input_base = nullptr;
+EditorKeys panel_keys_before;
+
+int panel_closing() {
+    if (panel_input_base->closing() == 1)
+        return 1;
+    const EditorKeys now = read_editor_keys();
+    return (now.undo == 1 && panel_keys_before.undo != 1) ||
+           (now.redo == 1 && panel_keys_before.redo != 1);
+}
+
+int run_panel(const MapEditorState& state, const EditorKeys& previous) {
+    const MapPanelLayout layout = map_panel_layout(current_value(state));
+    const DialogInput& base = dialog_input();
+    DialogInput panel_input = base;
+    panel_input.closing = panel_closing;
+    panel_input_base = &base;
+    panel_keys_before = previous;
+    set_dialog_input(&panel_input);
+    const int result = run_dialog(layout, map_panel_texts(), MAP_PANEL_X1, MAP_PANEL_Y1,
+                                  MAP_PANEL_X2, MAP_PANEL_Y2);
+    set_dialog_input(&base);
+    return result;
+}
+
 }  // namespace
 
 void format_status_line(char* out, int size) {
@@ -63,31 +91,34 @@ EditorKeys read_editor_keys() {
 
 int map_editor_pass(MapEditorState& state, EditorKeys& previous) {
     const EditorKeys keys = read_editor_keys();
-    map_editor_keys_step(keys, previous);
     if (back_buffer != nullptr)
         draw_editor_picture(state);
-    const MapPanelLayout layout = map_panel_layout(current_value(state));
-    const int result = run_dialog(layout, map_panel_texts(), MAP_PANEL_X1, MAP_PANEL_Y1,
-                                  MAP_PANEL_X2, MAP_PANEL_Y2);
-    if (map_editor_act(state, result, keys))
-        return 1;
-    switch (result) {
-    case MAP_CONTINUE:
-    case DIALOG_CLOSED:  // the frame loop ends the game after this frame
-        return 0;
-    case MAP_LOAD:
-        load_map_prompt();
-        break;
-    case MAP_SAVE:
-        save_map_prompt();
-        break;
-    case MAP_PREFAB_EDIT:
-        prefab_editor();
-        break;
-    default:  // DIALOG_ABORTED
-        break;
+    int result = run_panel(state, previous);
+    if (result == DIALOG_CLOSED && dialog_input().closing() != 1)
+        result = 0;  // Ctrl+Z or Ctrl+Y ended the run
+    int go_on = 1;
+    if (!map_editor_act(state, result, keys)) {
+        switch (result) {
+        case MAP_CONTINUE:
+        case DIALOG_CLOSED:  // the frame loop ends the game after this frame
+            go_on = 0;
+            break;
+        case MAP_LOAD:
+            load_map_prompt();
+            break;
+        case MAP_SAVE:
+            save_map_prompt();
+            break;
+        case MAP_PREFAB_EDIT:
+            prefab_editor();
+            break;
+        default:  // DIALOG_ABORTED, a run ended by the undo keys
+            break;
+        }
     }
-    return 1;
+    // Between two runs of the panel: the undo keys.
+    map_editor_keys_step(read_editor_keys(), previous);
+    return go_on;
 }
 
 void map_editor() {
