@@ -12,7 +12,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -34,7 +33,11 @@ std::array<uint8_t, MAP_FILE_MAX_VALUES> encoded_buffer;
 // One byte more than the values can take, so a 13 at the end of what is
 // needed still sees the byte after it.
 std::array<uint8_t, MAP_FILE_MAX_BYTES + 1> disk_buffer;
-MapImage loaded_map;
+MapImage scratch_map;
+
+FileNotice notice = message_box;
+
+void show(const char* title, const char* text) { notice(title, text, MESSAGE_OK); }
 
 enum class WriteResult { ok, cannot_create, write_failed };
 
@@ -60,7 +63,7 @@ WriteResult write_in_place(const char* path, std::span<const uint8_t> bytes) {
 // Writes the whole file beside its final name and renames it into place,
 // so the old file stays whole until the new one is complete on disk.
 WriteResult write_file(const char* name, std::span<const uint8_t> bytes) {
-    if (name[0] == '\0') return WriteResult::cannot_create;
+    if (name == nullptr || name[0] == '\0') return WriteResult::cannot_create;
     // Through a symbolic link the file it names is replaced, not the link.
     char path[PATH_MAX];
     struct stat link_info {};
@@ -107,8 +110,7 @@ int save_values(const char* name, std::span<const uint8_t> values, const char* t
         length < 0 ? WriteResult::write_failed
                    : write_file(name, std::span<const uint8_t>(disk_buffer.data(), length));
     if (result == WriteResult::ok) return FILE_OK;
-    message_box(title, result == WriteResult::cannot_create ? CREATE_FAILED_TEXT : WRITE_FAILED_TEXT,
-                MESSAGE_OK);
+    show(title, result == WriteResult::cannot_create ? CREATE_FAILED_TEXT : WRITE_FAILED_TEXT);
     return FILE_FAILED;
 }
 
@@ -116,6 +118,7 @@ int save_values(const char* name, std::span<const uint8_t> values, const char* t
 // the stream into `encoded_buffer`. Returns the number of values, or -1
 // when the file cannot be opened or read.
 int read_values(const char* name) {
+    if (name == nullptr) return -1;
     std::FILE* file = std::fopen(name, "rb");
     if (file == nullptr) return -1;
     const size_t got = std::fread(disk_buffer.data(), 1, disk_buffer.size(), file);
@@ -127,10 +130,12 @@ int read_values(const char* name) {
 
 }  // namespace
 
+void set_file_notice(FileNotice shown) { notice = shown != nullptr ? shown : message_box; }
+
 int save_map(const char* name, const WorldMap& header_and_layer1, const TileLayer& layer2,
              const TileLayer& layer3, const TileLayer& layer4, const CollisionGrid& collision,
              const TileLayer& layer5, const TileLayer& layer6) {
-    MapImage& image = loaded_map;
+    MapImage& image = scratch_map;
     image.map = header_and_layer1;
     image.upper = {layer2, layer3, layer4, layer5, layer6};
     image.collision = collision;
@@ -138,7 +143,7 @@ int save_map(const char* name, const WorldMap& header_and_layer1, const TileLaye
     // The world model never holds a size outside the limits; a caller that
     // passes one gets the writer's box rather than a file no reader takes.
     if (count < 0) {
-        message_box(SAVE_MAP_TITLE, WRITE_FAILED_TEXT, MESSAGE_OK);
+        show(SAVE_MAP_TITLE, WRITE_FAILED_TEXT);
         return FILE_FAILED;
     }
     return save_values(name, std::span<const uint8_t>(encoded_buffer.data(), count), SAVE_MAP_TITLE);
@@ -147,17 +152,16 @@ int save_map(const char* name, const WorldMap& header_and_layer1, const TileLaye
 int load_map(const char* name) {
     const int count = read_values(name);
     if (count < 0) {
-        message_box(LOAD_MAP_TITLE, MAP_OPEN_FAILED_TEXT, MESSAGE_OK);
+        show(LOAD_MAP_TITLE, MAP_OPEN_FAILED_TEXT);
         return FILE_FAILED;
     }
     const int found =
-        decode_map(std::span<const uint8_t>(encoded_buffer.data(), count), loaded_map);
+        decode_map(std::span<const uint8_t>(encoded_buffer.data(), count), scratch_map);
     if (found != DECODE_OK) {
-        message_box(LOAD_MAP_TITLE, found == DECODE_BAD_SIZE ? MAP_BAD_SIZE_TEXT : MAP_TOO_SHORT_TEXT,
-                    MESSAGE_OK);
+        show(LOAD_MAP_TITLE, found == DECODE_BAD_SIZE ? MAP_BAD_SIZE_TEXT : MAP_TOO_SHORT_TEXT);
         return FILE_REFUSED;
     }
-    map_image_put(loaded_map);
+    map_image_put(scratch_map);
     return FILE_OK;
 }
 
@@ -171,14 +175,13 @@ int load_prefab(int slot, const char* name) {
     if (slot < 1 || slot > PREFAB_SLOT_COUNT) return FILE_REFUSED;
     const int count = read_values(name);
     if (count < 0) {
-        message_box(PREFAB_FILE_TITLE, PREFAB_OPEN_FAILED_TEXT, MESSAGE_OK);
+        show(PREFAB_FILE_TITLE, PREFAB_OPEN_FAILED_TEXT);
         return FILE_FAILED;
     }
     Prefab words;
     const int found = decode_prefab(std::span<const uint8_t>(encoded_buffer.data(), count), words);
     if (found != DECODE_OK) {
-        message_box(PREFAB_FILE_TITLE,
-                    found == DECODE_BAD_SIZE ? PREFAB_BAD_SIZE_TEXT : PREFAB_TOO_SHORT_TEXT, MESSAGE_OK);
+        show(PREFAB_FILE_TITLE, found == DECODE_BAD_SIZE ? PREFAB_BAD_SIZE_TEXT : PREFAB_TOO_SHORT_TEXT);
         return FILE_REFUSED;
     }
     prefab_slots[slot - 1] = words;

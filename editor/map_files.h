@@ -81,7 +81,12 @@ void map_image_put(const MapImage& image);
 // ---- Files ----------------------------------------------------------------
 // Names are used as typed, relative to the working directory. Writers put
 // the file in place only once every byte is written, so a failed save leaves
-// the old file as it was. Every failure shows its message box.
+// the old file as it was. Every failure shows its message box through the
+// file notice.
+
+// Shows a failure: message_box by default. Tests put a recorder in.
+using FileNotice = int (*)(const char* title, const char* text, int buttons);
+void set_file_notice(FileNotice notice);  // null puts message_box back
 
 // The arrays in file order; callers pass the world's own arrays.
 int save_map(const char* name, const WorldMap& header_and_layer1, const TileLayer& layer2,
