@@ -49,13 +49,18 @@ void draw_editor_picture(const MapEditorState&) {
 // then tells the two apart by the program's own close request.
 const DialogInput* panel_input_base = nullptr;
 EditorKeys panel_keys_before;
+EditorKeys panel_keys_seen;  // the press that ended the run, kept for a quick release
 
 int panel_closing() {
     if (panel_input_base->closing() == 1)
         return 1;
     const EditorKeys now = read_editor_keys();
-    return (now.undo == 1 && panel_keys_before.undo != 1) ||
-           (now.redo == 1 && panel_keys_before.redo != 1);
+    if ((now.undo == 1 && panel_keys_before.undo != 1) ||
+        (now.redo == 1 && panel_keys_before.redo != 1)) {
+        panel_keys_seen = now;
+        return 1;
+    }
+    return 0;
 }
 
 int run_panel(const MapEditorState& state, const EditorKeys& previous) {
@@ -65,6 +70,7 @@ int run_panel(const MapEditorState& state, const EditorKeys& previous) {
     panel_input.closing = panel_closing;
     panel_input_base = &base;
     panel_keys_before = previous;
+    panel_keys_seen = EditorKeys{};
     set_dialog_input(&panel_input);
     const int result = run_dialog(layout, map_panel_texts(), MAP_PANEL_X1, MAP_PANEL_Y1,
                                   MAP_PANEL_X2, MAP_PANEL_Y2);
@@ -116,8 +122,13 @@ int map_editor_pass(MapEditorState& state, EditorKeys& previous) {
             break;
         }
     }
-    // Between two runs of the panel: the undo keys.
-    map_editor_keys_step(read_editor_keys(), previous);
+    // Between two runs of the panel: the undo keys, with a press that ended
+    // the run even if it is over by now.
+    EditorKeys now = read_editor_keys();
+    now.undo |= panel_keys_seen.undo;
+    now.redo |= panel_keys_seen.redo;
+    panel_keys_seen = EditorKeys{};
+    map_editor_keys_step(now, previous);
     return go_on;
 }
 
