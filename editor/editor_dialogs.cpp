@@ -4,6 +4,7 @@
 #include "ui/dialog_runner.h"
 #include "ui/text_list.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -17,21 +18,19 @@ constexpr char SAVE_PREFAB_TEXTS[] = "Save prefab$Enter filename:" L "$Save$Canc
 constexpr char NEW_PREFAB_TEXTS[] = "New prefab$Enter Width:" L "$Enter Height:" L "$Create$Cancel$";
 #undef L
 
-constexpr std::int32_t MAP_FILE_LAYOUT[] = {
-    WIDGET_LABEL,  1, 5,   20,  //
-    WIDGET_FIELD,  5, 40,       //
-    WIDGET_BUTTON, 2, 10,  70,  //
-    WIDGET_BUTTON, 3, 130, 70,  //
-    LAYOUT_END,
-};
-
-constexpr std::int32_t PREFAB_FILE_LAYOUT[] = {
-    WIDGET_LABEL,  1, 10,  20,  //
-    WIDGET_FIELD,  10, 40,      //
-    WIDGET_BUTTON, 2, 10,  70,  //
-    WIDGET_BUTTON, 3, 130, 70,  //
-    LAYOUT_END,
-};
+// A file name prompt: its label and field at `x`, "Load" or "Save" and
+// "Cancel" below. The map prompts sit at 5, the prefab prompts at 10.
+constexpr std::array<std::int32_t, 16> file_prompt_layout(std::int32_t x) {
+    return {
+        WIDGET_LABEL,  1, x,   20,  //
+        WIDGET_FIELD,  x, 40,       //
+        WIDGET_BUTTON, 2, 10,  70,  //
+        WIDGET_BUTTON, 3, 130, 70,  //
+        LAYOUT_END,
+    };
+}
+constexpr auto MAP_FILE_LAYOUT = file_prompt_layout(5);
+constexpr auto PREFAB_FILE_LAYOUT = file_prompt_layout(10);
 
 constexpr std::int32_t NEW_PREFAB_LAYOUT[] = {
     WIDGET_LABEL,  1, 10,  20,   //

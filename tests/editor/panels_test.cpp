@@ -1,6 +1,7 @@
-// The editors' panels as layouts: the Map Editor panel's records, texts and
+// The editors' panels and prompts as layouts: the Map Editor panel's records, texts and
 // control numbers, and the Prefab Editor panel built from a prefab, read
 // back through the toolkit's own record reader and hit test.
+#include "editor/editor_dialogs.h"
 #include "editor/map_editor_panel.h"
 #include "editor/prefab_editor_panel.h"
 #include "game/world.h"
@@ -306,6 +307,60 @@ TEST(PrefabEditorPanel, SizesThePanelCannotShowKeepOnlyTheFixedControls) {
         // The highest control stays below the field hit base.
         EXPECT_LT(c.n + 13, FIELD_HIT_BASE) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditorPrompts, TitlesFramesLabelsAndButtons) {
+    headless_allegro();
+    struct Case {
+        const DialogForm* form;
+        const char* title;
+        int x2, y2;  // every prompt's frame starts at (100, 100)
+        const char* label;
+        int field_x;
+        const char* confirm;
+        int confirm_control;
+    } cases[] = {
+        {&LOAD_MAP_DIALOG, "Load Map", 450, 225, "Please enter filename:\xAC", 5, "Load", 2},
+        {&SAVE_MAP_DIALOG, "Save Map", 450, 225, "Please enter filename:\xAC", 5, "Save", 2},
+        {&LOAD_PREFAB_DIALOG, "Load prefab", 450, 225, "Enter filename:\xAC", 10, "Load", 2},
+        {&SAVE_PREFAB_DIALOG, "Save prefab", 450, 225, "Enter filename:\xAC", 10, "Save", 2},
+        {&NEW_PREFAB_DIALOG, "New prefab", 450, 265, "Enter Width:\xAC", 10, "Create", 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(item(c.form->texts, 0), c.title);
+        EXPECT_EQ(c.form->x1, 100);
+        EXPECT_EQ(c.form->y1, 100);
+        EXPECT_EQ(c.form->x2, c.x2) << c.title;
+        EXPECT_EQ(c.form->y2, c.y2) << c.title;
+        const std::vector<DialogRecord> rs = records(c.form->layout);
+        ASSERT_GE(rs.size(), 4u) << c.title;
+        EXPECT_EQ(item(c.form->texts, rs[0].item), c.label) << c.title;
+        EXPECT_EQ(rs[1].kind, WIDGET_FIELD) << c.title;
+        EXPECT_EQ(rs[1].x, c.field_x) << c.title;
+        // The confirming button and "Cancel" beside it, by hit test.
+        const DialogRecord& confirm = rs[rs.size() - 2];
+        const DialogRecord& cancel = rs[rs.size() - 1];
+        EXPECT_EQ(control_at(c.form->layout, c.form->texts, 100, 100, confirm), c.confirm_control) << c.title;
+        EXPECT_EQ(item(c.form->texts, confirm.item), c.confirm) << c.title;
+        EXPECT_EQ(control_at(c.form->layout, c.form->texts, 100, 100, cancel), c.confirm_control + 1) << c.title;
+        EXPECT_EQ(item(c.form->texts, cancel.item), "Cancel") << c.title;
+    }
+    EXPECT_EQ(item(NEW_PREFAB_DIALOG.texts, 2), "Enter Height:\xAC");
+    EXPECT_EQ(FILE_DIALOG_CANCEL, 3);
+    EXPECT_EQ(NEW_PREFAB_CANCEL, 4);
+}
+
+TEST(EditorPrompts, TypedNumbers) {
+    struct Case { const char* text; std::int32_t value; } cases[] = {
+        {"3", 3}, {"  12", 12}, {"+7", 7}, {"-4", -4}, {"9x", 9}, {"", 0}, {"abc", 0}, {"- 5", 0},
+        {"2147483647", 2147483647}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(typed_number(c.text), c.value) << '"' << c.text << '"';
 }
 
 }  // namespace
