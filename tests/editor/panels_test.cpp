@@ -1,6 +1,6 @@
-// The editors' panels and prompts as layouts: the Map Editor panel's records, texts and
-// control numbers, and the Prefab Editor panel built from a prefab, read
-// back through the toolkit's own record reader and hit test.
+// The editors' panels and prompts as layouts: the Map Editor panel's records,
+// texts and control numbers, the Prefab Editor panel built from a prefab and
+// the file prompts, read back through the toolkit's own record reader and hit test.
 #include "editor/editor_dialogs.h"
 #include "editor/map_editor_panel.h"
 #include "editor/prefab_editor_panel.h"
