@@ -35,7 +35,7 @@ void save_map_prompt() {
              world_layer(5), world_layer(6));
 }
 
-void draw_editor_picture(const MapEditorState&) {
+void draw_editor_picture() {
     clear_bitmap(back_buffer);
     draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5),
                world_layer(6), editor_view_x, editor_view_y, layer_visible);
@@ -98,7 +98,7 @@ EditorKeys read_editor_keys() {
 int map_editor_pass(MapEditorState& state, EditorKeys& previous) {
     const EditorKeys keys = read_editor_keys();
     if (back_buffer != nullptr)
-        draw_editor_picture(state);
+        draw_editor_picture();
     int result = run_panel(state, previous);
     if (result == DIALOG_CLOSED && dialog_input().closing() != 1)
         result = 0;  // Ctrl+Z or Ctrl+Y ended the run

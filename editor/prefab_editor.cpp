@@ -109,9 +109,8 @@ int prefab_editor_act(PrefabEditorState& state, int n, int result) {
 }
 
 int prefab_editor_pass(PrefabEditorState& state) {
-    // The panel is built from the working copy, which slot 1 always equals
-    // between passes.
-    const int n = build_prefab_panel(state.working, state.selected_cell, prefab_layout);
+    // Slot 1 equals the working copy between passes.
+    const int n = build_prefab_layout(1, state.selected_cell);
     const int result = run_dialog(prefab_layout, state.texts, PREFAB_PANEL_X1, PREFAB_PANEL_Y1,
                                   PREFAB_PANEL_X2, PREFAB_PANEL_Y2);
     const int go_on = result != DIALOG_CLOSED && prefab_editor_act(state, n, result);
