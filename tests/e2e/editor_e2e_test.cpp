@@ -247,6 +247,13 @@ TEST_F(EditorE2E, SaveEditStampUndoRefuseABadMapAndSaveANewPrefab) {
     ASSERT_TRUE(shows(MAP_PANEL_FRAME));
     ASSERT_TRUE(click(MAP_CONTINUE));
     ASSERT_TRUE(shows(MAP_PANEL_FRAME, false));
+    // The game draws the edited map: the stamp's tile 56 on layer 6 over
+    // cell (10, 6), at (288, 193) from the start position.
+    const Rgb tile56{40 + 2 * 56, 40, 200 - 2 * 56};
+    LiveScreen live(xvfb_->framebuffer_path());
+    EXPECT_TRUE(wait_until([&] { return near(live.at(295, 200), tile56) && near(live.at(318, 222), tile56); },
+                           [&] { return running(); }, 5000))
+        << "the game does not show the stamp";
     paused = false;
     for (int press = 0; press < 3 && !paused; press++)
         paused = hold_key(display(), "F12", 60) && shows(PAUSE_FRAME, true, 1500);
