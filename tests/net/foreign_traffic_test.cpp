@@ -54,8 +54,8 @@ std::vector<Bytes> small_junk_kinds() {
     return small;
 }
 
-// A plain UDP socket on an address of another host that sends junk at
-// targets. (From the peer's own host a stray accept reply would be taken:
+// A plain UDP socket on an address of another host (a port the system
+// picks) that sends junk at targets. (From the peer's own host a stray accept reply would be taken:
 // nothing on the wire tells it from the real one.)
 class JunkSender {
 public:
@@ -99,6 +99,14 @@ public:
             thread_.join();
     }
     long sent() const { return sent_; }
+    // Reads what came back; the number of packets.
+    int drain() {
+        char buffer[64];
+        int n = 0;
+        while (recv(sock_, buffer, sizeof buffer, MSG_DONTWAIT) >= 0)
+            n++;
+        return n;
+    }
 
 private:
     void send_one(const sockaddr_in& to, int i) {
@@ -141,14 +149,13 @@ TEST_F(ForeignTrafficTest, AnAcceptReplyFromAnotherHostIsIgnored) {
     NetConn* client = conn_open(DRIVER_ID_WINSOCK_WIN, nullptr);
     ASSERT_NE(client, nullptr);
     ASSERT_EQ(conn_connect(client, listen_address.c_str()), 0);
-    RawPeer other_host(DRIVER_ID_WINSOCK_WIN, "127.0.0.2:0");
-    other_host.target(loopback(channel_of(client)));
-    other_host.send(Bytes(8, 0));
+    JunkSender other_host({Bytes(8, 0)}, "127.0.0.2");
+    other_host.burst({loopback(channel_of(client))}, 1);
     ASSERT_LT(calls_until([&] { return channel_pending(channel_of(client)) != 0; }), 2000);
     EXPECT_EQ(conn_check_connect(client), 0);
     EXPECT_EQ(client->status, CONN_CONNECTING);
     EXPECT_EQ(channel_pending(channel_of(client)), 0);  // it was read and dropped
-    EXPECT_TRUE(other_host.take_all().empty());         // nothing goes to that host
+    EXPECT_EQ(other_host.drain(), 0);                    // nothing goes to that host
 
     // The attempt goes on: the listener's reply, from another port of the
     // host the request went to, completes it.
