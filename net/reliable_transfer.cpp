@@ -108,18 +108,20 @@ void resend_pass(ReliableConn* rc, int now, long long due) {
 // else are read and dropped, up to a larger bound, so that they do not
 // count against the peer's.
 void receive_pass(ReliableConn* rc) {
-    uint8_t packet[RELIABLE_PACKET_MAX];
+    // Room for any UDP datagram, so that the driver never refuses one as too
+    // long and an empty read always means that nothing waits; packets longer
+    // than the layer's largest are dropped below.
+    uint8_t packet[65536];
     char sender[NET_ADDRESS_SIZE];
     int foreign = 0;
     for (int k = 0; k < RELIABLE_RECEIVES_PER_UPDATE;) {
         sender[0] = '\0';
         const int n = channel_receive(rc->channel, packet, sizeof packet, sender);
+        if (n <= 0)
+            break;
         sender[NET_ADDRESS_SIZE - 1] = '\0';
-        const bool from_peer = n > 0 && strcmp(sender, rc->channel->target_address) == 0;
-        if (!from_peer) {
-            // An empty read means nothing waits, unless the driver refused a
-            // datagram too long for the buffer, which no peer sends.
-            if ((n <= 0 && channel_pending(rc->channel) == 0) || ++foreign > RELIABLE_FOREIGN_PER_UPDATE)
+        if (strcmp(sender, rc->channel->target_address) != 0) {
+            if (++foreign > RELIABLE_FOREIGN_PER_UPDATE)
                 break;
             continue;
         }
