@@ -175,9 +175,17 @@ int answer_request(NetConn* listener, ReliableConn* lrc, NetConn* fresh, const c
     return 1;
 }
 
-// Whether a read that gave nothing left a packet waiting: the driver
-// refused one too long for the buffer, which no peer of this layer sends.
-bool refused_but_more_waiting(NetChannel* chan) { return channel_pending(chan) != 0; }
+// One read of a handshake packet with its sender's text: the packet's size;
+// 0 when nothing waits; -1 when the driver refused a packet too long for
+// the buffer (no peer of this layer sends one), after which more may wait.
+int handshake_read(NetChannel* chan, uint8_t* buffer, int size, char* sender) {
+    sender[0] = '\0';
+    const int n = channel_receive(chan, buffer, size, sender);
+    sender[NET_ADDRESS_SIZE - 1] = '\0';
+    if (n > 0)
+        return n;
+    return channel_pending(chan) != 0 ? -1 : 0;
+}
 
 // Reads the packets waiting on the listener's channel, a bounded number per
 // call, and answers connect requests until one makes a new connection;
@@ -188,16 +196,12 @@ int reliable_accept_peer(NetConn* listener, NetConn* fresh) {
         return 0;
     for (int k = 0; k < RELIABLE_HANDSHAKE_READS; k++) {
         uint8_t request[REQUEST_SIZE + 4];  // larger than a request, so longer packets show
-        char sender[NET_ADDRESS_SIZE] = "";
-        const int n = channel_receive(lrc->channel, request, sizeof request, sender);
-        if (n <= 0) {
-            if (!refused_but_more_waiting(lrc->channel))
-                return 0;
-            continue;
-        }
+        char sender[NET_ADDRESS_SIZE];
+        const int n = handshake_read(lrc->channel, request, sizeof request, sender);
+        if (n == 0)
+            return 0;
         if (n != REQUEST_SIZE || memcmp(request, CONNECT_TAG, sizeof CONNECT_TAG) != 0)
             continue;
-        sender[NET_ADDRESS_SIZE - 1] = '\0';
         if (answer_request(listener, lrc, fresh, sender, request_id(request)) == 1)
             return 1;
     }
@@ -237,14 +241,10 @@ int reliable_check_connect(NetConn* conn) {
         return 0;
     for (int k = 0; k < RELIABLE_HANDSHAKE_READS; k++) {
         uint8_t reply[REPLY_SIZE + 4];  // larger than a reply, so longer packets show
-        char sender[NET_ADDRESS_SIZE] = "";
-        const int n = channel_receive(rc->channel, reply, sizeof reply, sender);
-        if (n <= 0) {
-            if (!refused_but_more_waiting(rc->channel))
-                break;
-            continue;
-        }
-        sender[NET_ADDRESS_SIZE - 1] = '\0';
+        char sender[NET_ADDRESS_SIZE];
+        const int n = handshake_read(rc->channel, reply, sizeof reply, sender);
+        if (n == 0)
+            break;
         if (n == REPLY_SIZE && memcmp(reply, ACCEPT_REPLY, REPLY_SIZE) == 0 && sender[0] != '\0' &&
             from_target_host(rc->channel, sender) && channel_set_target(rc->channel, sender) == 0) {
             netlib_copy_address(conn->peer_address, sender);

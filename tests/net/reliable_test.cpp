@@ -357,6 +357,22 @@ protected:
     struct Requester : RawPeer {
         Requester() { target("50"); }
     };
+    // Sends a request that must make a new connection answered by one accept
+    // reply; the connection (null if none) and where the reply came from.
+    NetConn* accept_request(Requester& a, uint32_t id, std::string& reply_from) {
+        a.send(connect_request(id));
+        NetConn* conn = conn_accept(listener);
+        EXPECT_NE(conn, nullptr);
+        if (conn) {
+            EXPECT_EQ(conn_peer_address(conn), a.address());
+        }
+        std::vector<Packet> reply = a.take_all();
+        EXPECT_EQ(reply.size(), 1u);
+        if (reply.size() != 1 || reply[0].bytes != Bytes(8, 0))
+            return nullptr;
+        reply_from = reply[0].sender;
+        return conn;
+    }
 };
 
 TEST_F(ListenerTest, RepeatedRequestsMakeOneConnectionPerIdAndAddress) {
@@ -440,12 +456,9 @@ TEST_F(ListenerTest, ARepeatOnceTheConnectionHeardItsPeerIsANewConnection) {
     // connect id; once the first connection has heard from its peer, the
     // same request must join a connection of its own.
     Requester a;
-    a.send(connect_request(0));
-    NetConn* first = conn_accept(listener);
+    std::string first_side;
+    NetConn* first = accept_request(a, 0, first_side);
     ASSERT_NE(first, nullptr);
-    std::vector<Packet> reply = a.take_all();
-    ASSERT_EQ(reply.size(), 1u);
-    const std::string first_side = reply[0].sender;
     a.target(first_side);
     a.send(data_packet(1, "old 1"));
     a.send(data_packet(2, "old 2"));
@@ -453,24 +466,20 @@ TEST_F(ListenerTest, ARepeatOnceTheConnectionHeardItsPeerIsANewConnection) {
     a.take_all();
 
     a.target("50");
-    a.send(connect_request(0));
-    NetConn* second = conn_accept(listener);
+    std::string second_side;
+    NetConn* second = accept_request(a, 0, second_side);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(conn_peer_address(second), a.address());
-    std::vector<Packet> fresh_reply = a.take_all();
-    ASSERT_EQ(fresh_reply.size(), 1u);
-    EXPECT_EQ(fresh_reply[0].bytes, Bytes(8, 0));
-    EXPECT_NE(fresh_reply[0].sender, first_side);  // from the new connection's own channel
+    EXPECT_NE(second_side, first_side);  // from the new connection's own channel
 
     // Until the new connection hears its peer, the request is a repeat of it.
     a.send(connect_request(0));
     EXPECT_EQ(conn_accept(listener), nullptr);
     std::vector<Packet> again = a.take_all();
     ASSERT_EQ(again.size(), 1u);
-    EXPECT_EQ(again[0].sender, fresh_reply[0].sender);
+    EXPECT_EQ(again[0].sender, second_side);
 
     // The restarted client's messages start at 1 again and all arrive.
-    a.target(fresh_reply[0].sender);
+    a.target(second_side);
     a.send(data_packet(1, "new 1"));
     a.send(data_packet(2, "new 2"));
     EXPECT_EQ(receive(second), "new 1");

@@ -31,6 +31,18 @@ int offset_clock() {
 
 bool past(std::chrono::steady_clock::time_point deadline) { return std::chrono::steady_clock::now() > deadline; }
 
+// Starts the library in the parent and opens a listener on a port the system picks.
+void listen_on_a_free_port(NetConn*& listener, int& port) {
+    netlib_set_clock(offset_clock);
+    ASSERT_EQ(netlib_start(), 0);
+    ASSERT_EQ(driver_start(DRIVER_ID_WINSOCK_WIN), 1);
+    listener = conn_open(DRIVER_ID_WINSOCK_WIN, nullptr);
+    ASSERT_NE(listener, nullptr);
+    ASSERT_EQ(conn_listen(listener), 0);
+    const char* local = static_cast<ReliableConn*>(listener->driver_data)->channel->local_address;
+    port = atoi(strchr(local, ':') + 1);
+}
+
 // Kills and reaps a child the test did not wait for.
 struct ChildGuard {
     pid_t pid;
@@ -43,6 +55,25 @@ struct ChildGuard {
     }
 };
 
+// In a child: starts the library and connects from `binding` (null: a port
+// the system picks) to the parent's listener on `port`. 0 when connected,
+// else the exit code that tells where it stopped.
+int child_connect(int port, const char* binding, std::chrono::steady_clock::time_point deadline, NetConn*& conn) {
+    netlib_set_clock(offset_clock);
+    if (netlib_start() != 0 || driver_start(DRIVER_ID_WINSOCK_WIN) != 1)
+        return 11;
+    conn = conn_open(DRIVER_ID_WINSOCK_WIN, binding);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    if (!conn || conn_connect(conn, address.c_str()) != 0)
+        return 12;
+    while (conn_check_connect(conn) == 0) {
+        if (past(deadline))
+            return 13;
+        usleep(1000);
+    }
+    return 0;
+}
+
 // The child: connects to the port it reads from the pipe, echoes COUNT
 // messages with their first byte turned upper case, waits for its echoes to
 // be acknowledged. Its exit code tells where it stopped.
@@ -52,18 +83,9 @@ int run_child(int port_pipe) {
     pollfd entry{port_pipe, POLLIN, 0};
     if (poll(&entry, 1, 5000) != 1 || read(port_pipe, &port, sizeof port) != sizeof port)
         return 10;
-    netlib_set_clock(offset_clock);
-    if (netlib_start() != 0 || driver_start(DRIVER_ID_WINSOCK_WIN) != 1)
-        return 11;
-    NetConn* conn = conn_open(DRIVER_ID_WINSOCK_WIN, nullptr);
-    const std::string address = "127.0.0.1:" + std::to_string(port);
-    if (!conn || conn_connect(conn, address.c_str()) != 0)
-        return 12;
-    while (conn_check_connect(conn) == 0) {
-        if (past(deadline))
-            return 13;
-        usleep(1000);
-    }
+    NetConn* conn = nullptr;
+    if (const int failure = child_connect(port, nullptr, deadline, conn))
+        return failure;
     // Receiving goes on while echoes wait for room in the send window, so
     // neither side's window stays full.
     std::deque<std::string> echoes;
@@ -106,14 +128,9 @@ TEST(TwoProcesses, ReliableMessagesOverUdpOnLoopback) {
     close(fds[0]);
     ChildGuard guard{child};
 
-    netlib_set_clock(offset_clock);
-    ASSERT_EQ(netlib_start(), 0);
-    ASSERT_EQ(driver_start(DRIVER_ID_WINSOCK_WIN), 1);
-    NetConn* listener = conn_open(DRIVER_ID_WINSOCK_WIN, nullptr);
-    ASSERT_NE(listener, nullptr);
-    ASSERT_EQ(conn_listen(listener), 0);
-    const char* local = static_cast<ReliableConn*>(listener->driver_data)->channel->local_address;
-    const int port = atoi(strchr(local, ':') + 1);
+    NetConn* listener = nullptr;
+    int port = 0;
+    ASSERT_NO_FATAL_FAILURE(listen_on_a_free_port(listener, port));
     ASSERT_EQ(write(fds[1], &port, sizeof port), static_cast<ssize_t>(sizeof port));
     close(fds[1]);
 
@@ -169,19 +186,10 @@ int run_restarting_client(int pipe_end, const char* name) {
     pollfd entry{pipe_end, POLLIN, 0};
     if (poll(&entry, 1, 20000) != 1 || read(pipe_end, ports, sizeof ports) != sizeof ports)
         return 10;
-    netlib_set_clock(offset_clock);
-    if (netlib_start() != 0 || driver_start(DRIVER_ID_WINSOCK_WIN) != 1)
-        return 11;
     const std::string binding = ":" + std::to_string(ports[1]);
-    NetConn* conn = conn_open(DRIVER_ID_WINSOCK_WIN, ports[1] != 0 ? binding.c_str() : nullptr);
-    const std::string address = "127.0.0.1:" + std::to_string(ports[0]);
-    if (!conn || conn_connect(conn, address.c_str()) != 0)
-        return 12;
-    while (conn_check_connect(conn) == 0) {
-        if (past(deadline))
-            return 13;
-        usleep(1000);
-    }
+    NetConn* conn = nullptr;
+    if (const int failure = child_connect(ports[0], ports[1] != 0 ? binding.c_str() : nullptr, deadline, conn))
+        return failure;
     int sent = 0, unacked = 1;
     while (sent < RESTART_COUNT || unacked != 0) {
         if (past(deadline))
@@ -251,14 +259,9 @@ TEST(TwoProcesses, AClientRestartedOnTheSamePortJoinsAsANewConnection) {
     }
     ChildGuard first_guard{pids[0]}, second_guard{pids[1]};
 
-    netlib_set_clock(offset_clock);
-    ASSERT_EQ(netlib_start(), 0);
-    ASSERT_EQ(driver_start(DRIVER_ID_WINSOCK_WIN), 1);
-    NetConn* listener = conn_open(DRIVER_ID_WINSOCK_WIN, nullptr);
-    ASSERT_NE(listener, nullptr);
-    ASSERT_EQ(conn_listen(listener), 0);
-    const char* local = static_cast<ReliableConn*>(listener->driver_data)->channel->local_address;
-    int ports[2] = {atoi(strchr(local, ':') + 1), 0};
+    NetConn* listener = nullptr;
+    int ports[2] = {};
+    ASSERT_NO_FATAL_FAILURE(listen_on_a_free_port(listener, ports[0]));
     ASSERT_EQ(write(pipes[0][1], ports, sizeof ports), static_cast<ssize_t>(sizeof ports));
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
