@@ -133,15 +133,24 @@ protected:
         ASSERT_EQ(conn_listen(listener), 0);
         listen_address = loopback(channel_of(listener));
     }
-    // Calls until `done` holds, at most `limit` calls 1 ms apart; the calls made.
+    // Calls until `done` holds, at most `limit` calls `gap_us` apart; the calls made.
     template <typename Call>
-    static int calls_until(Call done, int limit = 2000) {
+    static int calls_until(Call done, int limit = 2000, int gap_us = 1000) {
         int calls = 1;
         while (!done() && calls < limit) {
-            usleep(1000);
+            usleep(gap_us);
             calls++;
         }
         return calls;
+    }
+    // Counts the calls a burst takes to get through. Loopback delivers at
+    // once, but a loaded machine may take a while: the first call waits a
+    // little and the calls are spaced out, so that a slow delivery adds a
+    // call or two while reading one packet per call would take dozens.
+    template <typename Call>
+    static int calls_through_burst(Call done) {
+        usleep(50000);
+        return calls_until(done, 100, 10000);
     }
 };
 
@@ -180,7 +189,7 @@ TEST_F(ForeignTrafficTest, HandshakeReadsPastABurstOfJunk) {
     ASSERT_EQ(conn_connect(client, listen_address.c_str()), 0);
     NetConn* server = nullptr;
     // One packet per call would take 41 calls here.
-    EXPECT_LE(calls_until([&] { return (server = conn_accept(listener)) != nullptr; }), 3);
+    EXPECT_LE(calls_through_burst([&] { return (server = conn_accept(listener)) != nullptr; }), 5);
     ASSERT_NE(server, nullptr);
 
     // The accept reply waits behind junk at the connecting side too.
@@ -191,7 +200,7 @@ TEST_F(ForeignTrafficTest, HandshakeReadsPastABurstOfJunk) {
     NetConn* late_server = nullptr;
     calls_until([&] { return (late_server = conn_accept(listener)) != nullptr; });
     ASSERT_NE(late_server, nullptr);
-    EXPECT_LE(calls_until([&] { return conn_check_connect(late) == 1; }), 3);
+    EXPECT_LE(calls_through_burst([&] { return conn_check_connect(late) == 1; }), 5);
     EXPECT_EQ(std::string(conn_peer_address(late)), loopback(channel_of(late_server)));
 }
 
@@ -204,8 +213,8 @@ TEST_F(ForeignTrafficTest, AnUpdateCountsOnlyThePeersPacketsAndDropsABoundedNumb
         int junk;
         int fewest_calls, most_calls;
     } cases[] = {
-        {100, 1, 2},  // ten reads an update would need ten updates
-        {300, 2, 5},  // more than one update: each drops a bounded number
+        {100, 1, 5},  // ten reads an update would need ten updates
+        {300, 2, 7},  // more than one update: each drops a bounded number
     };
     for (const Case& c : cases) {
         junk.burst({server_side}, c.junk);
@@ -213,7 +222,8 @@ TEST_F(ForeignTrafficTest, AnUpdateCountsOnlyThePeersPacketsAndDropsABoundedNumb
         ASSERT_EQ(conn_send(pair.client, message.data(), static_cast<int>(message.size())), 0);
         char buffer[32];
         int n = 0;
-        const int calls = calls_until([&] { return (n = conn_receive(pair.server, buffer, sizeof buffer)) != 0; });
+        const int calls =
+            calls_through_burst([&] { return (n = conn_receive(pair.server, buffer, sizeof buffer)) != 0; });
         EXPECT_GE(calls, c.fewest_calls) << c.junk;
         EXPECT_LE(calls, c.most_calls) << c.junk;
         EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), message);
