@@ -18,6 +18,7 @@
 //   self ID FINAL_X
 #include "net/reliable.h"
 #include "netplay/network_tick.h"
+#include "tests/netplay/support/tick_group.h"
 
 #include <algorithm>
 #include <chrono>
@@ -139,14 +140,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "no internet driver\n");
         return 1;
     }
-    for (int n = 1; n <= PLAYER_COUNT; n++) {
-        PlayerRecord& r = player_records[n - 1];
-        r.active = n <= count ? 1 : 0;
-        r.x = 0;
-        r.y = 1;
-        r.facing = DIR_RIGHT;
-        r.frame = 2;
-    }
+    start_players(player_records, count);
     player_records[0].y = static_cast<int16_t>(1 + 6 * id);
     is_client = client ? 1 : 0;
     if (!(client ? gather_client(argv[2], count, walk_end) : gather_server(argv[2], count, walk_end))) {
