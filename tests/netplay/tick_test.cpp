@@ -67,10 +67,12 @@ Bytes states_packet(uint32_t seq, int16_t x) {
 
 int send_bytes(NetConn* conn, const Bytes& bytes) { return conn_send(conn, bytes.data(), static_cast<int>(bytes.size())); }
 
-int waiting_messages(NetConn* conn) {
-    int waiting = -1;
-    conn_counts(conn, &waiting, nullptr);
-    return waiting;
+// Messages sent on a connection whose peer has not taken anything in since
+// (and so acknowledged nothing): all the messages it was sent.
+int sent_unacknowledged(NetConn* conn) {
+    int unacked = -1;
+    conn_counts(conn, nullptr, &unacked);
+    return unacked;
 }
 
 TEST_F(TickTest, TwoPlayersServerSendsFirstAndThenWaitsForTheAnswer) {
@@ -83,10 +85,10 @@ TEST_F(TickTest, TwoPlayersServerSendsFirstAndThenWaitsForTheAnswer) {
     place(client, -30, 13);
 
     EXPECT_EQ(net_game_tick(server), TICK_RAN);
-    EXPECT_EQ(conn_pending(to_client), STATE_BLOCK_SIZE);
     for (int i = 0; i < 5; i++)
         net_game_tick(server);
-    EXPECT_EQ(waiting_messages(to_client), 1) << "the server sent again before the answer came";
+    EXPECT_EQ(sent_unacknowledged(player_conn(server, 2)), 1) << "the server sent again before the answer came";
+    EXPECT_EQ(conn_pending(to_client), STATE_BLOCK_SIZE);
 
     EXPECT_EQ(net_game_tick(client), TICK_RAN);
     const PlayerRecord& seen = record(client, 2);
@@ -215,7 +217,7 @@ TEST_F(TickTest, AClientThatStopsAnsweringStopsReceivingWhileTheOtherGoesOn) {
     }
     EXPECT_EQ(record(group.client(2), 2).x, -180);
     EXPECT_EQ(server.peers[0].rounds, 29u);
-    EXPECT_EQ(waiting_messages(player_conn(group.client(3), 2)), 1) << "the silent client was sent more";
+    EXPECT_EQ(sent_unacknowledged(player_conn(server, 3)), 1) << "the silent client was sent more";
     EXPECT_EQ(record(server, 3).x, 0) << "nothing came from the silent client";
 
     // It answers again: first to the old states, then it is served anew.
@@ -326,6 +328,25 @@ TEST_F(TickTest, NothingHappensWithoutAGameOrWhileAnotherTickRuns) {
     net_game_end(server);
     EXPECT_EQ(server.player_count, 0);
     EXPECT_EQ(net_game_tick(server), TICK_NO_GAME);
+}
+
+// The first game's last states were never answered; the next game over
+// the same connections (its count simply stored, or begun) sends first.
+TEST_F(TickTest, AGameAfterAnEndedOneStartsWithTheServerSending) {
+    TickGroup group;
+    ASSERT_TRUE(group.join(DRIVER_ID_LOCAL_HOST, 2));
+    NetGame& server = group.server();
+    net_game_tick(server);
+    for (int again = 0; again < 2; again++) {
+        net_game_end(server);
+        EXPECT_EQ(net_game_tick(server), TICK_NO_GAME);
+        if (again == 0)
+            server.player_count = 2;
+        else
+            ASSERT_EQ(net_game_begin(server, 2), 0);
+        net_game_tick(server);
+        EXPECT_EQ(sent_unacknowledged(player_conn(server, 2)), 2 + again);
+    }
 }
 
 // A two-player game whose other end the test plays by hand with a raw peer.
