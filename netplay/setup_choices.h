@@ -4,11 +4,10 @@
 #pragma once
 
 #include "net/netlib.h"
+#include "netplay/net_game.h"
 
 #include <cstddef>
 
-constexpr int NET_MIN_PLAYERS = 2;
-constexpr int NET_MAX_PLAYERS = 8;
 constexpr int DRIVER_LIST_SIZE = 1024;  // the driver dialog's list text, LABEL_END included
 
 // A typed number read like the C library's string-to-integer: leading blanks
