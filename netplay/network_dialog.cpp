@@ -39,6 +39,8 @@ constexpr std::int32_t PLAYER_COUNT_LAYOUT[] = {
     LAYOUT_END,
 };
 
+constexpr int RELEASE_WAIT_MS = 1000;  // the longest wait for a held button to be let go
+
 constexpr char LABEL_END_TEXT[] = {static_cast<char>(LABEL_END), '\0'};
 
 int run_with_texts(const DialogForm& frame, const char* texts, size_t size) {
@@ -137,6 +139,12 @@ constinit const DialogForm PLAYER_COUNT_DIALOG = {PLAYER_COUNT_LAYOUT, PLAYER_CO
 const SetupHooks GAME_SETUP_HOOKS = {show_setup_notice, setup_waits_given_up, connect_progress_dot, setup_sleep};
 
 void show_setup_notice(int notice) {
+    // Notices may follow one another under the same button ("Found 1st
+    // player!", then "Press OK to start game"): the click that closed one
+    // must not close the next, so a held button is waited out first.
+    const DialogInput& input = dialog_input();
+    for (int waited = 0; (input.mouse_b() & 1) != 0 && waited < RELEASE_WAIT_MS; waited++)
+        input.sleep(1);
     // Every notice is a label text: it ends with LABEL_END.
     char text[DIALOG_ITEM_BUFFER];
     message_box(setup_notice_title(notice), label(setup_notice_text(notice), text), MESSAGE_OK);
