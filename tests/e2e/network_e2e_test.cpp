@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,12 +107,24 @@ public:
                         display_env(display()), 4000) == 0;
     }
     // Clicks until the box titled `title` has given way to another dialog
-    // or to a wait, at most five times.
+    // or to a wait, at most five times. A running box may not have drawn
+    // the pointer at its new place yet, so a wait is taken for one only
+    // once the pointer has stayed away for a second; the waits for peers
+    // last longer than that.
     bool click_into_wait(ScreenPoint at, const std::string& title) {
         for (int attempt = 0; attempt < 5; attempt++) {
             if (!press_and_leave(at))
                 return false;
-            if (wait_for([&] { return pointer_gone() || !titled(BOX_FRAME, title); }, 2000))
+            auto gone_since = std::chrono::steady_clock::now();
+            auto moved_on = [&] {
+                if (!titled(BOX_FRAME, title))
+                    return true;
+                const auto now = std::chrono::steady_clock::now();
+                if (!pointer_gone())
+                    gone_since = now;
+                return now - gone_since >= std::chrono::seconds(1);
+            };
+            if (wait_for(moved_on, 3000))
                 return true;
         }
         return false;
@@ -184,17 +197,21 @@ public:
     bool printed_x(int* x) {
         if (!show_console())
             return false;
+        auto read = [&] {
+            for (int steps = 0; steps <= 80; steps++)
+                if (text_mismatches(*live_, 292, 22 + 10 * 2, "X position: " + std::to_string(-6 * steps),
+                                    Rgb{0, 255, 0}, 33, 8) == 0) {
+                    *x = -6 * steps;
+                    return true;
+                }
+            return false;
+        };
         // A press too short for a busy frame loop leaves line 2 empty: press again.
         for (int press = 0; press < 3; press++) {
             if (!hold_key(display(), "KP_Multiply", 45))
                 return false;
-            sleep_ms(200);
-            const Screenshot s = shot();
-            for (int steps = 0; steps <= 80; steps++)
-                if (console_line_mismatches(s, 2, "X position: " + std::to_string(-6 * steps)) == 0) {
-                    *x = -6 * steps;
-                    return true;
-                }
+            if (wait_for(read, 3000))
+                return true;
         }
         return false;
     }
