@@ -161,6 +161,9 @@ public:
             return "\"Listen\" did not start the server";
         if (!click_into_wait(BOX_OK, "Starting as server"))
             return "the server's start message stayed";
+        // The port is fixed: a test run elsewhere on this machine may hold it.
+        if (titled(BOX_FRAME, "WARNING") && message_reads("Couldn't open connection"))
+            return "UDP port 24785 is in use by another program; run the test again once it is free";
         return "";
     }
     // Becomes a client of `address` and confirms the start message.
