@@ -1,12 +1,14 @@
 // Network play on the real binary: game processes on 127.0.0.1, each under
 // its own Xvfb, driven through the pause menu's "Network" and the set-up
-// dialogs with xdotool. One server and one client, then a server for three
-// with two clients: after a client walks right, the server (and the other
-// client) draw it where the two scroll positions put it, and the client's
-// standard output holds its progress dots. The game's UDP port is fixed.
+// dialogs with xdotool. A server alone gives its wait up; one server and
+// one client, then a server for three with two clients: after a client
+// walks right, the server (and the other client) draw it where the two
+// scroll positions put it, and the client's standard output holds its
+// progress dots. The game's UDP port is fixed.
 #include "tests/e2e/dialog_frames.h"
 #include "tests/e2e/game_fixture.h"
 #include "tests/e2e/wait_until.h"
+#include "tests/e2e/window_close.h"
 
 #include <gtest/gtest.h>
 
@@ -189,11 +191,11 @@ public:
         return "";
     }
     // Back in the frame loop: the ground shows where the dialogs were.
-    bool playing() {
+    bool playing(int timeout_ms = 10000) {
         return wait_for([&] {
             return !frame_shown(*live_, BOX_FRAME) && near(live_->at(150, 280), FIXTURE_GROUND_COLOUR, 12) &&
                    near(live_->at(440, 130), FIXTURE_GROUND_COLOUR, 12);
-        });
+        }, timeout_ms);
     }
     // The local x as keypad * prints it: line 2 of the console reads
     // "X position: x" for one x of the walk, -6 steps at a time.
@@ -232,6 +234,9 @@ public:
         return wait_for([&] { return sprite_at(*live_, px); }, 5000) && sprite_at(shot(), px);
     }
     bool walk_right(int hold_ms) { return hold_key(display(), "Right", hold_ms); }
+    bool abort_key() { return hold_key(display(), "grave", 60); }
+    bool close_window() { return request_window_close(display(), window_); }
+    int exit_code(int timeout_ms) { return game_->process().wait(timeout_ms); }
 
 private:
     std::unique_ptr<GameSession> game_;
@@ -304,6 +309,23 @@ protected:
 
     std::vector<std::unique_ptr<Seat>> seats;
 };
+
+TEST_F(NetworkE2E, AWaitingServerGivesUpOnTheAbortKeyOrEndsOnTheCloseButton) {
+    seats.push_back(std::make_unique<Seat>());
+    Seat& server = *seats[0];
+    ASSERT_EQ(server.open("alone"), "");
+    ASSERT_EQ(server.listen("4"), "");
+    // Held while the accept polls wait: the set-up fails and play goes on.
+    // A busy machine may let a short hold pass unseen: up to three.
+    bool gave_up = false;
+    for (int press = 0; press < 3 && !gave_up; press++)
+        gave_up = server.abort_key() && server.playing(3000);
+    ASSERT_TRUE(gave_up) << "the abort key did not end the wait; output: " << server.output();
+    // Leaving closed the listening connection: the port can be opened again.
+    ASSERT_EQ(server.listen("2"), "");
+    ASSERT_TRUE(server.close_window());
+    EXPECT_EQ(server.exit_code(5000), 0) << "output: " << server.output();
+}
 
 TEST_F(NetworkE2E, TwoPlayersSeeEachOtherWalk) {
     const std::string gathered = gather(2);
