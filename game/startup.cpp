@@ -108,7 +108,7 @@ int start_game() {
         return fail("Error creating back buffer!");
     if (install_int(frame_timer_tick, 1) != 0)
         return fail("Error installing frame timer!");
-    // It does nothing while no network game runs.
+    // The network tick every 10 ms; it does nothing while no game runs.
     if (install_int(network_tick, NETWORK_TICK_PERIOD_MS) != 0)
         return fail("Error installing network timer!");
     return 0;
