@@ -1,7 +1,8 @@
 // The network set-up's dialogs driven by scripted input over the internet
 // driver on 127.0.0.1: the driver choice, the address, the player count,
 // the abort key and the close request in the waits, a whole set-up as
-// server and as client against a peer on another thread, and the pause
+// server and as client against a peer on another thread, a bad count from
+// the server, and the pause
 // menu's "Network" and "Quit" while a network game runs.
 #include "game/frame_loop.h"
 #include "game/game_setup.h"
@@ -258,6 +259,40 @@ TEST_F(NetworkDialog, ClientJoinsAndActivatesThePlayersOfTheCount) {
     EXPECT_EQ(active_remotes(), 2);
     leave_game(server_game);
     conn_close(other[0]);
+}
+
+TEST_F(NetworkDialog, AClientRefusesABadCountAndLeaves) {
+    stale_remote_players();
+    NetConn* listener = conn_open(DRIVER_ID_WINSOCK_WIN, "");
+    ASSERT_NE(listener, nullptr) << "UDP port 24785 is in use";
+    ASSERT_EQ(conn_listen(listener), 0);
+    std::atomic<bool> stop{false};
+    NetConn* accepted = nullptr;
+    std::thread server([&] {
+        while (!stop && !(accepted = conn_accept(listener)))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Three players, but a byte too long for a count.
+        const uint8_t long_count[3] = {0x03, 0x00, 0x00};
+        if (accepted)
+            conn_send(accepted, long_count, sizeof long_count);
+        // Keeps the connection going, so that the message is resent if lost.
+        while (!stop && accepted) {
+            conn_pending(accepted);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    Script script;
+    script.steps = flow({to_client_wait("127.0.0.1"), one(click(BOX_OK))});
+    use_script(script);
+    network_dialog_with(WATCHED_HOOKS);
+    stop = true;
+    server.join();
+    EXPECT_EQ(notices, (std::vector<int>{NOTICE_CLIENT_STARTS, NOTICE_FAILED}));
+    EXPECT_EQ(net_player_count, 0);
+    EXPECT_EQ(active_remotes(), 0);
+    EXPECT_EQ(open_slots(), 0);
+    conn_close(accepted);
+    conn_close(listener);
 }
 
 // A game of three running over the local host driver, as far as the slots go.
