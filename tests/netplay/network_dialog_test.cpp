@@ -2,8 +2,8 @@
 // driver on 127.0.0.1: the driver choice, the address, the player count,
 // the abort key and the close request in the waits, a whole set-up as
 // server and as client against a peer on another thread, a bad count from
-// the server, and the pause
-// menu's "Network" and "Quit" while a network game runs.
+// the server, and the pause menu's "Network" and "Quit" while a network
+// game runs.
 #include "game/frame_loop.h"
 #include "game/game_setup.h"
 #include "game/world.h"
