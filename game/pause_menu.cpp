@@ -1,10 +1,11 @@
-// The pause menu's results: "Level Editor" runs the map editor, "Quit" ends
-// the game after this frame; the network set-up is not there yet.
+// The pause menu's results: "Level Editor" runs the map editor, "Network"
+// runs the network game set-up, "Quit" ends the game after this frame.
 #include "game/pause_menu.h"
 
 #include "editor/map_editor.h"
 #include "game/quit_game.h"
 #include "game/game_dialogs.h"
+#include "netplay/network_dialog.h"
 
 #include <allegro.h>
 
@@ -16,7 +17,7 @@ void pause_menu_step() {
         map_editor();  // the frame carries on when it returns
         break;
     case PAUSE_NETWORK:
-        // The network game set-up runs here.
+        network_dialog();
         break;
     case PAUSE_QUIT:
         quit_game();  // the rest of this frame still runs

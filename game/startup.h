@@ -1,6 +1,8 @@
 // Start-up: the game library, keyboard, mouse, display, both datafiles, the
-// back buffer and the frame timer, each step checked.
+// back buffer, the frame timer and the network tick's timer, each step checked.
 #pragma once
+
+constexpr int NETWORK_TICK_PERIOD_MS = 10;  // the network tick's timer
 
 // Runs every start-up step. On a failure its message has been shown and the
 // game library left; the result is then 1, else 0.

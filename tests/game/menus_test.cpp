@@ -8,7 +8,7 @@
 #include "game/start_menu.h"
 #include "game/world.h"
 #include "tests/game/test_art.h"
-#include "tests/ui/scripted_input.h"
+#include "tests/ui/script_steps.h"
 #include "ui/dialog_runner.h"
 
 #include <gtest/gtest.h>
@@ -28,21 +28,6 @@ constexpr int CONTINUE[] = {125, 90}, LEVEL_EDITOR[] = {125, 140}, NETWORK[] = {
 constexpr int SEND[] = {260, 285}, CANCEL[] = {380, 285};
 constexpr int MAP_EDITOR_CONTINUE[] = {60, 45};
 
-using Steps = std::vector<ScriptStep>;
-
-ScriptStep click(const int* at) { return {at[0], at[1], 1, 0, {}}; }
-ScriptStep tilde() { return {0, 0, 0, 1, {}}; }
-ScriptStep closed() { return {0, 0, 0, 0, {}, 1}; }
-
-// The keys queued in one pass, then a pass for each to be taken.
-Steps typed(const std::string& text) {
-    ScriptStep first;
-    for (char c : text)
-        first.keys.push_back(char_key(c));
-    Steps steps{first};
-    steps.resize(text.size() + 1);
-    return steps;
-}
 
 Steps then(Steps a, const Steps& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -147,6 +132,7 @@ TEST_F(Menus, NameEntryShowsOverTheTitleAloneAndSetUpKeepsTheName) {
 }
 
 TEST_F(Menus, PauseMenuResultsAndTheRestOfTheFrame) {
+    constexpr int DRIVER_CANCEL[] = {290, 275};
     struct Case {
         const char* name;
         Steps steps;  // after the pause menu's first pass
@@ -156,7 +142,8 @@ TEST_F(Menus, PauseMenuResultsAndTheRestOfTheFrame) {
         {"Continue", {click(CONTINUE)}, 0, 2},
         // The map editor's panel opens over the map; its "Continue" returns.
         {"Level Editor, then the editor's Continue", {click(LEVEL_EDITOR), {}, click(MAP_EDITOR_CONTINUE)}, 0, 5},
-        {"Network returns to the game", {click(NETWORK)}, 0, 2},
+        // The network set-up's first dialog opens; its "Cancel" leads back.
+        {"Network, then Cancel", {click(NETWORK), {}, click(DRIVER_CANCEL)}, 0, 5},
         {"KEY_TILDE", {tilde()}, 0, 2},
         {"Quit", {click(PAUSE_QUIT_AT)}, 1, 2},
     };
