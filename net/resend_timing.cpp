@@ -48,3 +48,8 @@ void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSetting
     if (slot.seq == rc->send_base && rc->backoff < MAX_BACKOFF)
         rc->backoff++;
 }
+
+void resend_timing_resent_acknowledged(ReliableConn* rc) {
+    if (rc->backoff > 0)
+        rc->backoff--;
+}

@@ -107,12 +107,17 @@ int run_server() {
         usleep(200);
     }
     char buffer[MESSAGE_SIZE + 1];
-    for (;;) {
+    for (bool joined = false;;) {
         if (past(deadline))
             return 23;
+        // Until the first message shows that the accept reply arrived, the
+        // listener answers repeated connect requests.
+        if (!joined && conn_accept(listener))
+            return 26;
         const int n = conn_receive(conn, buffer, sizeof buffer);
         if (n < 0)
             return 24;
+        joined |= n > 0;
         if (n == 1)
             break;
         if (n > 0 && !send_until(conn, buffer, n, deadline))
