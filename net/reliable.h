@@ -81,10 +81,11 @@ struct ReliableConn {
 // own step, so loopback does not resend needlessly, yet a loss there costs
 // about 3 ms.
 constexpr int RESEND_FLOOR_MS = 2;
-// Before the first measurement: above most internet round trips, so that
-// the first messages are seldom resent needlessly, and far below the
-// resend rate, so that an early loss does not stall a connection for long.
-constexpr int INITIAL_RESEND_TIMEOUT_MS = 100;
+// Before the first measurement: above the round trips of most links a game
+// plays over, and far below the resend rate, so that an early loss does not
+// stall a new connection. On a slower link the first message or two go out
+// twice, and the back-off lets the next one be measured.
+constexpr int INITIAL_RESEND_TIMEOUT_MS = 50;
 constexpr int MAX_BACKOFF = 16;
 // Acknowledgements of messages sent after an outstanding one that make it
 // go out again before its timeout: one may be a packet overtaken on the
@@ -101,9 +102,6 @@ void resend_timing_sample(ReliableConn* rc, int rtt_ms);
 // After a time-out: the message's next wait doubles (up to resend_rate);
 // after a time-out of the oldest message so does the wait of later ones.
 void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSettings* settings);
-// An acknowledgement of a resent message measures nothing but shows the
-// link carries again: one back-off step is taken back.
-void resend_timing_resent_acknowledged(ReliableConn* rc);
 
 // The settings of a driver's connections: its own, or the defaults.
 const ConnSettings* reliable_settings_of(const NetDriver* driver);

@@ -56,8 +56,6 @@ void take_acknowledgement(ReliableConn* rc, uint32_t a, int now, const ConnSetti
                 resend_timing_sample(rc, static_cast<int>(static_cast<long long>(now) - slot.last_sent));
                 if (settings->adaptive_resend)
                     resend_early(rc, slot, now);
-            } else {
-                resend_timing_resent_acknowledged(rc);
             }
         }
     }

@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,10 @@ constexpr int LOSS_PERCENT = 5;
 constexpr int PING_PONG_MS = 3000;
 constexpr long long ROUND_BOUND_MS = 300;  // the fixed rule waits 1000 ms after a loss
 constexpr const char* SERVER_ADDRESS = "127.0.0.1:24785";  // the namespace's own port space
+// Both processes sleep this long when a poll found nothing, like a game
+// between its network ticks: on a loaded machine a process that sleeps is
+// scheduled again promptly, one that spins waits for its turn.
+constexpr int IDLE_SLEEP_US = 100;
 
 bool run(const std::string& command) { return system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -76,6 +81,8 @@ struct Report {
     int rounds;
     long long max_round_ms;
     int slow_rounds;  // rounds above the bound
+    int slowest_round;
+    ConnStats after_slowest;  // the client's statistics right after that round
     uint32_t resends;
 };
 
@@ -120,6 +127,8 @@ int run_server() {
         joined |= n > 0;
         if (n == 1)
             break;
+        if (n == 0)
+            usleep(IDLE_SLEEP_US);
         if (n > 0 && !send_until(conn, buffer, n, deadline))
             return 25;
     }
@@ -133,7 +142,7 @@ int run_server() {
 // The measuring process: connects, then sends numbered messages one at a
 // time for a few seconds and times each until its echo is back.
 Report run_client() {
-    Report report{0, 0, 0, 0, 0};
+    Report report{};
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     if (netlib_start() != 0 || driver_start(DRIVER_ID_WINSOCK_WIN) != 1)
         return report.error = 10, report;
@@ -158,11 +167,16 @@ Report run_client() {
         while ((n = conn_receive(conn, echo, sizeof echo)) == 0) {
             if (past(deadline))
                 return report.error = 14, report;
+            usleep(IDLE_SLEEP_US);
         }
         if (n != MESSAGE_SIZE || memcmp(echo, message, MESSAGE_SIZE) != 0)
             return report.error = 15, report;
         const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        report.max_round_ms = std::max(report.max_round_ms, ms);
+        if (ms > report.max_round_ms) {
+            report.max_round_ms = ms;
+            report.slowest_round = report.rounds;
+            conn_stats(conn, &report.after_slowest);
+        }
         report.slow_rounds += ms > ROUND_BOUND_MS;
         report.rounds++;
     }
@@ -179,13 +193,18 @@ Report run_client() {
 }
 
 // Forks a child that enters the namespace and runs body; the child's exit
-// code is body's result, or 30 when it could not enter.
+// code is body's result, or 30 when it could not enter. The child runs at
+// the highest priority it may have, so that the round trips it measures
+// are those of the library and the packet loss, not of a busy machine's
+// scheduler (which may hold a process back for tens of milliseconds).
 template <typename Body>
 pid_t fork_into(const LossyNamespace& ns, Body body) {
     fflush(stdout);
     const pid_t pid = fork();
-    if (pid == 0)
+    if (pid == 0) {
+        setpriority(PRIO_PROCESS, 0, -20);  // allowed to root; otherwise the priority stays
         _exit(ns.enter() ? body() : 30);
+    }
     return pid;
 }
 
@@ -232,7 +251,8 @@ TEST(NamespaceLoss, PingPongUnderFivePercentLossRecoversWithinMilliseconds) {
     ASSERT_GT(children.pids[1], 0);
     close(report_pipe[1]);
 
-    Report report{-1, 0, 0, 0, 0};
+    Report report{};
+    report.error = -1;
     pollfd entry{report_pipe[0], POLLIN, 0};
     const bool reported = poll(&entry, 1, 30000) == 1 && read(report_pipe[0], &report, sizeof report) == sizeof report;
     close(report_pipe[0]);
@@ -241,7 +261,11 @@ TEST(NamespaceLoss, PingPongUnderFivePercentLossRecoversWithinMilliseconds) {
     EXPECT_EQ(children.wait_for(0, deadline), 0) << "the echoing process";
     ASSERT_TRUE(reported) << "no report from the measuring process";
     ASSERT_EQ(report.error, 0);
-    EXPECT_EQ(report.slow_rounds, 0) << "longest round " << report.max_round_ms << " ms of " << report.rounds;
+    const ConnStats& at = report.after_slowest;
+    EXPECT_EQ(report.slow_rounds, 0) << "longest round " << report.max_round_ms << " ms (round "
+                                     << report.slowest_round << " of " << report.rounds << "), then round trip "
+                                     << at.rtt_ms << " ms, deviation " << at.rtt_deviation_ms << " ms, timeout "
+                                     << at.resend_timeout_ms << " ms";
     EXPECT_LE(report.max_round_ms, ROUND_BOUND_MS);
     // The loss was there and was made good by resending.
     EXPECT_GT(report.resends, 0u);

@@ -134,8 +134,7 @@ TEST_F(ResendTimingTest, KarnsRuleAResentMessageGivesNoMeasurement) {
     EXPECT_EQ(stats().unacknowledged, 0);
     EXPECT_EQ(stats().rtt_ms, -1);
     EXPECT_EQ(stats().resends, 1u);
-    // The link carries again: one back-off step is taken back, nothing measured.
-    EXPECT_EQ(stats().resend_timeout_ms, INITIAL_RESEND_TIMEOUT_MS);
+    EXPECT_EQ(stats().resend_timeout_ms, 2 * INITIAL_RESEND_TIMEOUT_MS);  // still, until a measurement
 
     // With an estimate in place, a resent message leaves it alone.
     for (int i = 0; i < 3; i++)
