@@ -106,9 +106,10 @@ void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSetting
 // The settings of a driver's connections: its own, or the defaults.
 const ConnSettings* reliable_settings_of(const NetDriver* driver);
 
-// One resend pass and one receive pass: at most 10 packets, ending early
-// once the next message in order has come in. Run by every message
-// operation but a send with room in its window (see reliable_send).
+// One resend pass and one receive pass (the receive pass first with
+// adaptive timing): at most 10 packets, ending early once the next message
+// in order has come in. Run by every message operation but a send with
+// room in its window (see reliable_send).
 void reliable_update(ReliableConn* rc, const ConnSettings* settings);
 
 // The message operations of the layer's table.
