@@ -86,13 +86,15 @@ constexpr int RESEND_FLOOR_MS = 2;
 // stall a new connection. On a slower link the first message or two go out
 // twice, and the back-off lets the next one be measured.
 constexpr int INITIAL_RESEND_TIMEOUT_MS = 50;
-// Back-off of new messages after time-outs of the oldest: at most 32-fold,
-// enough to outgrow a round trip that jumped that much (after which the next
-// message is measured), short enough that heavy random loss, which times out
-// message after message, does not leave new messages waiting near the
-// resend rate. A message lost again and again still doubles its own wait up
-// to the resend rate.
-constexpr int MAX_BACKOFF = 5;
+// Back-off of new messages after time-outs of the oldest: at most 8-fold,
+// so that heavy random loss, which times out message after message, does
+// not leave new messages waiting long. Beyond that only late acknowledgements
+// of resent messages (more than the timeout after their last transmission,
+// a round trip that outgrew the estimate) back off further, up to
+// MAX_LATE_BACKOFF, until a message is sent once and measured. A message
+// lost again and again still doubles its own wait up to the resend rate.
+constexpr int MAX_BACKOFF = 3;
+constexpr int MAX_LATE_BACKOFF = 16;
 // Acknowledgements of messages sent after an outstanding one that make it
 // go out again before its timeout: one may be a packet overtaken on the
 // way, two rarely are.
@@ -108,6 +110,9 @@ void resend_timing_sample(ReliableConn* rc, int rtt_ms);
 // After a time-out: the message's next wait doubles (up to resend_rate);
 // after a time-out of the oldest message so does the wait of later ones.
 void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSettings* settings);
+// An acknowledgement of a resent message, `since_last` milliseconds after its
+// last transmission: measures nothing, but a late one backs off further.
+void resend_timing_resent_acknowledged(ReliableConn* rc, long long since_last, const ConnSettings* settings);
 
 // The settings of a driver's connections: its own, or the defaults.
 const ConnSettings* reliable_settings_of(const NetDriver* driver);

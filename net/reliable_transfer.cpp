@@ -52,10 +52,13 @@ void take_acknowledgement(ReliableConn* rc, uint32_t a, int now, const ConnSetti
         SendSlot& slot = rc->send_queue[a & mask];
         if (slot.packet && slot.seq == a && !slot.acked) {
             slot.acked = 1;
+            const long long since_last = static_cast<long long>(now) - slot.last_sent;
             if (slot.transmissions == 1) {
-                resend_timing_sample(rc, static_cast<int>(static_cast<long long>(now) - slot.last_sent));
+                resend_timing_sample(rc, static_cast<int>(since_last));
                 if (settings->adaptive_resend)
                     resend_early(rc, slot, now);
+            } else if (settings->adaptive_resend) {
+                resend_timing_resent_acknowledged(rc, since_last, settings);
             }
         }
     }

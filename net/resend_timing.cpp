@@ -14,16 +14,21 @@ long long clamp_to_rate(long long wait, const ConnSettings* settings) {
     return std::min<long long>(wait, settings->resend_rate);
 }
 
+// Smoothed round trip plus four deviations, rounded up to whole
+// milliseconds, within the floor, doubled `backoff` times; resend_rate wins
+// over the floor: it stays the longest wait.
+int timeout_with(const ReliableConn* rc, int backoff, const ConnSettings* settings) {
+    long long wait = rc->rtt_samples > 0 ? (rc->srtt8 + 4LL * rc->rttvar8 + 7) / 8 : INITIAL_RESEND_TIMEOUT_MS;
+    wait = std::max<long long>(wait, RESEND_FLOOR_MS) << backoff;
+    return static_cast<int>(clamp_to_rate(wait, settings));
+}
+
 }  // namespace
 
 int resend_timeout(const ReliableConn* rc, const ConnSettings* settings) {
     if (!settings->adaptive_resend)
         return settings->resend_rate;
-    // Smoothed round trip plus four deviations, rounded up to whole milliseconds.
-    long long wait = rc->rtt_samples > 0 ? (rc->srtt8 + 4LL * rc->rttvar8 + 7) / 8 : INITIAL_RESEND_TIMEOUT_MS;
-    wait = std::max<long long>(wait, RESEND_FLOOR_MS) << rc->backoff;
-    // resend_rate wins over the floor: it stays the longest wait.
-    return static_cast<int>(clamp_to_rate(wait, settings));
+    return timeout_with(rc, rc->backoff, settings);
 }
 
 void resend_timing_sample(ReliableConn* rc, int rtt_ms) {
@@ -49,5 +54,13 @@ void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSetting
     // trip has grown beyond the timeout, every message would be resent and
     // none could measure, unless the wait grows until one arrives in time.
     if (slot.seq == rc->send_base && rc->backoff < MAX_BACKOFF)
+        rc->backoff++;
+}
+
+void resend_timing_resent_acknowledged(ReliableConn* rc, long long since_last, const ConnSettings* settings) {
+    // After a resend caused by plain loss the acknowledgement follows within
+    // a round trip; one that comes later suggests it answers an earlier
+    // transmission of a link that has become slower than the estimate.
+    if (since_last > timeout_with(rc, 0, settings) && rc->backoff < MAX_LATE_BACKOFF)
         rc->backoff++;
 }

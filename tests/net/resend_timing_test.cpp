@@ -201,17 +201,17 @@ TEST_F(ResendTimingTest, RepeatedLossOfAMessageDoublesItsWaitUpToResendRate) {
     EXPECT_EQ(gaps, (std::vector<int>{18, 35, 69, 137, 201, 201}));  // 17, 34, 68, 136, then the ceiling
     EXPECT_EQ(stats().resends, 6u);
 
-    // Later messages start from the backed-off wait until a message sent
-    // once is acknowledged again.
-    EXPECT_EQ(stats().resend_timeout_ms, 200);
+    // Later messages start from a backed-off wait (at most 8-fold) until a
+    // message sent once is acknowledged again.
+    EXPECT_EQ(stats().resend_timeout_ms, 17 * 8);
     peer->send(ack_packet(seq));
     update();
-    EXPECT_EQ(stats().resend_timeout_ms, 200);  // a resent message measures nothing
+    EXPECT_EQ(stats().resend_timeout_ms, 17 * 8);  // a resent message measures nothing
     measure(8);
     EXPECT_EQ(stats().resend_timeout_ms, 15);  // 8 + 4 * 1.6875, rounded up
 }
 
-TEST_F(ResendTimingTest, NewMessagesBackOffAtMostThirtyTwoFold) {
+TEST_F(ResendTimingTest, NewMessagesBackOffAtMostEightFoldAfterPlainLoss) {
     settings.resend_rate = 3000;
     open_connection();
     for (int i = 0; i < 3; i++)
@@ -224,8 +224,41 @@ TEST_F(ResendTimingTest, NewMessagesBackOffAtMostThirtyTwoFold) {
         gaps.push_back(next_resend(seq, 4000));
     // The lost message's own wait keeps doubling up to the resend rate...
     EXPECT_EQ(gaps, (std::vector<int>{18, 35, 69, 137, 273, 545, 1089, 2177, 3001}));
-    // ...while a new message would start from 17 * 32.
-    EXPECT_EQ(stats().resend_timeout_ms, 17 * 32);
+    // ...while a new message would start from 17 * 8.
+    EXPECT_EQ(stats().resend_timeout_ms, 17 * 8);
+    // Acknowledged at once after its last resend: plain loss, no further back-off.
+    peer->send(ack_packet(seq));
+    update();
+    EXPECT_EQ(stats().resend_timeout_ms, 17 * 8);
+}
+
+TEST_F(ResendTimingTest, ARoundTripThatOutgrewTheTimeoutIsMeasuredAgain) {
+    open_connection();
+    for (int i = 0; i < 3; i++)
+        measure(8);  // timeout 17
+    // The link slows to 300 ms. Each message is resent on its way, and its
+    // acknowledgement comes late after the last resend: the wait of new
+    // messages grows until one is acknowledged after a single transmission.
+    int resent_messages = 0;
+    for (int m = 0; m < 6 && stats().rtt_ms < 40; m++) {
+        ASSERT_EQ(conn_send(conn, "m", 1), 0);
+        const uint32_t seq = stats().messages_out;
+        EXPECT_EQ(sent(), Seqs{seq});
+        const uint32_t resends_before = stats().resends;
+        for (int t = 0; t < 300; t++) {
+            fake_clock_now += 1;
+            update();
+        }
+        peer->take_all();
+        peer->send(ack_packet(seq));
+        update();
+        ASSERT_EQ(stats().unacknowledged, 0);
+        resent_messages += stats().resends > resends_before;
+    }
+    EXPECT_LE(resent_messages, 3);
+    // Measured: 7/8 * 8 + 300/8, and the timeout now covers 300 ms.
+    EXPECT_EQ(stats().rtt_ms, 45);
+    EXPECT_GT(stats().resend_timeout_ms, 300);
 }
 
 TEST_F(ResendTimingTest, AcknowledgementsOfLaterMessagesResendTheOldestEarly) {
