@@ -187,49 +187,41 @@ TEST_F(ResendTimingTest, ResendRateIsTheLongestWait) {
     }
 }
 
-TEST_F(ResendTimingTest, RepeatedLossOfAMessageDoublesItsWaitUpToResendRate) {
-    settings.resend_rate = 200;
-    open_connection();
-    for (int i = 0; i < 3; i++)
-        measure(8);  // timeout 17
-    ASSERT_EQ(conn_send(conn, "lost", 4), 0);
-    const uint32_t seq = stats().messages_out;
-    sent();
-    std::vector<int> gaps;
-    for (int i = 0; i < 6; i++)
-        gaps.push_back(next_resend(seq));
-    EXPECT_EQ(gaps, (std::vector<int>{18, 35, 69, 137, 201, 201}));  // 17, 34, 68, 136, then the ceiling
-    EXPECT_EQ(stats().resends, 6u);
-
-    // Later messages start from a backed-off wait (at most 8-fold) until a
-    // message sent once is acknowledged again.
-    EXPECT_EQ(stats().resend_timeout_ms, 17 * 8);
-    peer->send(ack_packet(seq));
-    update();
-    EXPECT_EQ(stats().resend_timeout_ms, 17 * 8);  // a resent message measures nothing
-    measure(8);
-    EXPECT_EQ(stats().resend_timeout_ms, 15);  // 8 + 4 * 1.6875, rounded up
-}
-
-TEST_F(ResendTimingTest, NewMessagesBackOffAtMostEightFoldAfterPlainLoss) {
-    settings.resend_rate = 3000;
-    open_connection();
-    for (int i = 0; i < 3; i++)
-        measure(8);  // timeout 17
-    ASSERT_EQ(conn_send(conn, "lost", 4), 0);
-    const uint32_t seq = stats().messages_out;
-    sent();
-    std::vector<int> gaps;
-    for (int i = 0; i < 9; i++)
-        gaps.push_back(next_resend(seq, 4000));
-    // The lost message's own wait keeps doubling up to the resend rate...
-    EXPECT_EQ(gaps, (std::vector<int>{18, 35, 69, 137, 273, 545, 1089, 2177, 3001}));
-    // ...while a new message would start from 17 * 8.
-    EXPECT_EQ(stats().resend_timeout_ms, 17 * 8);
-    // Acknowledged at once after its last resend: plain loss, no further back-off.
-    peer->send(ack_packet(seq));
-    update();
-    EXPECT_EQ(stats().resend_timeout_ms, 17 * 8);
+TEST_F(ResendTimingTest, RepeatedLossDoublesTheMessagesWaitAndBacksNewOnesOffAtMostEightFold) {
+    struct Case {
+        int resend_rate;
+        std::vector<int> gaps;  // between the transmissions of one lost message
+    } cases[] = {
+        {200, {18, 35, 69, 137, 201, 201}},  // 17, 34, 68, 136, then the ceiling
+        {3000, {18, 35, 69, 137, 273, 545, 1089, 2177, 3001}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "resend_rate " << c.resend_rate);
+        settings.resend_rate = c.resend_rate;
+        delete peer;
+        open_connection();
+        for (int i = 0; i < 3; i++)
+            measure(8);  // timeout 17
+        ASSERT_EQ(conn_send(conn, "lost", 4), 0);
+        const uint32_t seq = stats().messages_out;
+        sent();
+        std::vector<int> gaps;
+        for (size_t i = 0; i < c.gaps.size(); i++)
+            gaps.push_back(next_resend(seq, 4000));
+        EXPECT_EQ(gaps, c.gaps);
+        EXPECT_EQ(stats().resends, c.gaps.size());
+        // A new message starts from a backed-off wait, at most 8-fold, until
+        // a message sent once is acknowledged again.
+        EXPECT_EQ(stats().resend_timeout_ms, 17 * 8);
+        // Acknowledged at once after its last resend: plain loss, which
+        // measures nothing and backs off no further.
+        peer->send(ack_packet(seq));
+        update();
+        EXPECT_EQ(stats().resend_timeout_ms, 17 * 8);
+        measure(8);
+        EXPECT_EQ(stats().resend_timeout_ms, 15);  // 8 + 4 * 1.6875, rounded up
+        conn_close(conn);
+    }
 }
 
 TEST_F(ResendTimingTest, ARoundTripThatOutgrewTheTimeoutIsMeasuredAgain) {
