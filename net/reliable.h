@@ -37,6 +37,10 @@ struct SendSlot {
     int last_sent;     // netlib_clock of the last transmission; 0 for a new message
     int length;        // payload length
     uint8_t* packet;   // the whole data packet, length + 4 bytes; null when free
+    int transmissions; // 0 until it first goes out
+    uint32_t sent_order;  // the connection's transmission count at its last transmission
+    int wait;          // adaptive timing: milliseconds after last_sent before it is due again
+    int later_acks;    // acknowledgements of messages sent after its last transmission
 };
 
 struct RecvSlot {
@@ -76,14 +80,62 @@ struct ReliableConn {
     // in; read by the listener's thread, which answers a repeated request
     // only until then.
     std::atomic<bool> heard_from_peer;
+    // Resend timing (resend_timing.cpp); all zero for a new connection.
+    int srtt8;          // smoothed round trip in eighths of a millisecond
+    int rttvar8;        // its mean deviation, in eighths of a millisecond
+    int rtt_samples;    // round trips measured so far
+    int backoff;        // doublings of the timeout after time-outs, until the next measurement
+    uint32_t transmissions;  // data packets sent, resends included
+    uint32_t resends;
 };
+
+// Adaptive resend timing: the timeout follows the measured round trip,
+// bounded by RESEND_FLOOR_MS below and the driver's resend_rate above.
+// The floor: on a 1 ms clock a wait of 2 means 2 to 3 ms, far above a
+// polled loopback round trip (tens of microseconds) and above the clock's
+// own step, so loopback does not resend needlessly, yet a loss there costs
+// about 3 ms.
+constexpr int RESEND_FLOOR_MS = 2;
+// Before the first measurement: above the round trips of most links a game
+// plays over, and far below the resend rate, so that an early loss does not
+// stall a new connection. On a slower link the first message or two go out
+// twice, and the back-off lets the next one be measured.
+constexpr int INITIAL_RESEND_TIMEOUT_MS = 50;
+// Back-off of new messages after time-outs of the oldest: at most 8-fold,
+// so that heavy random loss, which times out message after message, does
+// not leave new messages waiting long. Beyond that only late acknowledgements
+// of resent messages (more than the timeout after their last transmission,
+// a round trip that outgrew the estimate) back off further, up to
+// MAX_LATE_BACKOFF, until a message is sent once and measured. A message
+// lost again and again still doubles its own wait up to the resend rate.
+constexpr int MAX_BACKOFF = 3;
+constexpr int MAX_LATE_BACKOFF = 16;
+// Acknowledgements of messages sent after an outstanding one that make it
+// go out again before its timeout: one may be a packet overtaken on the
+// way, two rarely are.
+constexpr int EARLY_RESEND_ACKS = 2;
+
+// The wait after a first transmission: resend_rate with fixed timing,
+// otherwise smoothed round trip + 4 deviations, doubled per back-off step,
+// within the floor and resend_rate.
+int resend_timeout(const ReliableConn* rc, const ConnSettings* settings);
+// Takes one round-trip measurement (milliseconds) into the estimate and
+// ends any back-off.
+void resend_timing_sample(ReliableConn* rc, int rtt_ms);
+// After a time-out: the message's next wait doubles (up to resend_rate);
+// after a time-out of the oldest message so does the wait of later ones.
+void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSettings* settings);
+// An acknowledgement of a resent message, `since_last` milliseconds after its
+// last transmission: measures nothing, but a late one backs off further.
+void resend_timing_resent_acknowledged(ReliableConn* rc, long long since_last, const ConnSettings* settings);
 
 // The settings of a driver's connections: its own, or the defaults.
 const ConnSettings* reliable_settings_of(const NetDriver* driver);
 
-// One resend pass and one receive pass: at most 10 packets, ending early
-// once the next message in order has come in. Run by every message
-// operation but a send with room in its window (see reliable_send).
+// One resend pass and one receive pass (the receive pass first with
+// adaptive timing): at most 10 packets, ending early once the next message
+// in order has come in. Run by every message operation but a send with
+// room in its window (see reliable_send).
 void reliable_update(ReliableConn* rc, const ConnSettings* settings);
 
 // The message operations of the layer's table.
@@ -92,6 +144,7 @@ int reliable_receive(NetConn* conn, void* buffer, int max);
 int reliable_pending(NetConn* conn);
 int reliable_discard(NetConn* conn);
 int reliable_counts(NetConn* conn, int* waiting_in, int* unacked_out);
+int reliable_stats(NetConn* conn, ConnStats* stats);
 
 void reliable_read_conn_settings(NetDriver* driver, FILE* file, const char* section);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "bench/net/bench_mode.h"
 
@@ -27,9 +28,14 @@ public:
     virtual int receive(uint8_t* buffer, int capacity) = 0;
     // Polls, then gives the number of messages not yet acknowledged.
     virtual int unacked() = 0;
+    // Data packets this end sent again so far, -1 when the transport does not say.
+    virtual long resends() { return -1; }
+    // What this end measured of the link (round trip, resend timeout), "" when it does not say.
+    virtual std::string timing() { return ""; }
 };
 
 std::unique_ptr<BenchTransport> make_raw_transport();
 std::unique_ptr<BenchTransport> make_enet_transport();
-// Null when the library is not built yet.
-std::unique_ptr<BenchTransport> make_netlib_transport();
+// Null when the library is not built yet. With fixed_timing the library
+// reads a configuration that sets adaptive_resend = 0 for the internet driver.
+std::unique_ptr<BenchTransport> make_netlib_transport(bool fixed_timing = false);
