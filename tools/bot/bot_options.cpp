@@ -1,0 +1,70 @@
+// Reading the bot's options.
+#include "tools/bot/bot_options.h"
+
+#include "tools/headless/command_line.h"
+#include "tools/headless/option_number.h"
+
+namespace {
+
+int bad(std::string* message, const std::string& text) {
+    *message = text;
+    return OPTIONS_BAD;
+}
+
+}  // namespace
+
+std::string bot_usage() {
+    return "Usage: pelmira-bot ADDRESS [--walk PATTERN] [--seconds S] [--config FILE]\n"
+           "Joins the network game served at ADDRESS (a.b.c.d or a.b.c.d:port) as a player\n"
+           "without a display, walks a scripted pattern over the default map and prints what\n"
+           "it sees of the other players as JSON lines on standard output.\n"
+           "  --walk PATTERN  steps joined by ',', each a direction L R U D LU LD RU RD\n"
+           "                  (or S to stand) and a count of 33 ms frames, e.g. R20,D10,S5;\n"
+           "                  or a named walk (default square):\n" +
+           walk_pattern_help() +
+           "                  After the walk the bot stands still.\n"
+           "  --seconds S     end after S seconds, joining included (default 30)\n"
+           "  --config FILE   network library settings to read (netlib.cfg format)\n"
+           "  --help          this text\n"
+           "Exit code 0 after a game, 1 when it could not join, 2 for bad options.\n";
+}
+
+int parse_bot_options(int argc, char** argv, BotOptions* options, std::string* message) {
+    BotOptions parsed;
+    for (int i = 1; i < argc; i++) {
+        const char* arg = argv[i];
+        const char* value = nullptr;
+        if (is_help_option(arg))
+            return OPTIONS_HELP;
+        int r;
+        if ((r = take_option_value(argc, argv, &i, "--walk", &value)) != 0) {
+            if (r < 0)
+                return bad(message, "--walk needs a pattern");
+            parsed.walk_text = value;
+        } else if ((r = take_option_value(argc, argv, &i, "--seconds", &value)) != 0) {
+            long n;
+            if (r < 0 || !parse_whole_number(value, 1, MAX_BOT_SECONDS, &n))
+                return bad(message, "--seconds needs a number of seconds from 1 to " + std::to_string(MAX_BOT_SECONDS));
+            parsed.seconds = static_cast<int>(n);
+        } else if ((r = take_option_value(argc, argv, &i, "--config", &value)) != 0) {
+            if (r < 0 || value[0] == '\0')
+                return bad(message, "--config needs a file name");
+            parsed.config = value;
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            return bad(message, std::string("unknown option '") + arg + "'");
+        } else if (parsed.address.empty()) {
+            if (arg[0] == '\0' || std::string(arg).size() >= 64)
+                return bad(message, "the server address must be a.b.c.d or a.b.c.d:port");
+            parsed.address = arg;
+        } else {
+            return bad(message, std::string("unexpected argument '") + arg + "'");
+        }
+    }
+    if (parsed.address.empty())
+        return bad(message, "the server's ADDRESS is required");
+    std::string walk_message;
+    if (!parse_walk_pattern(parsed.walk_text.c_str(), &parsed.walk, &walk_message))
+        return bad(message, "--walk: " + walk_message);
+    *options = parsed;
+    return OPTIONS_RUN;
+}

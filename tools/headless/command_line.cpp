@@ -1,0 +1,26 @@
+// Option names and values on a command line.
+#include "tools/headless/command_line.h"
+
+#include <cstring>
+
+int take_option_value(int argc, char** argv, int* i, const char* name, const char** value) {
+    const char* arg = argv[*i];
+    const size_t n = std::strlen(name);
+    if (std::strncmp(arg, name, n) != 0)
+        return 0;
+    if (arg[n] == '=') {
+        *value = arg + n + 1;
+        return 1;
+    }
+    if (arg[n] != '\0')
+        return 0;
+    if (*i + 1 >= argc)
+        return -1;
+    *i += 1;
+    *value = argv[*i];
+    return 1;
+}
+
+bool is_help_option(const char* arg) {
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+}
