@@ -156,6 +156,12 @@ int conn_counts(NetConn* conn, int* waiting, int* unacked) {
     return conn->driver->reliable_counts(conn, waiting, unacked);
 }
 
+int conn_stats(NetConn* conn, ConnStats* stats) {
+    if (!conn || !stats || !conn->driver->reliable_stats)
+        return -1;
+    return conn->driver->reliable_stats(conn, stats);
+}
+
 const char* conn_peer_address(const NetConn* conn) {
     return conn && conn->status == CONN_CONNECTED ? conn->peer_address : nullptr;
 }

@@ -37,6 +37,7 @@ constexpr int CONN_CONNECTED = 4;
 struct NetChannel;
 struct NetConn;
 struct ConnSettings;
+struct ConnStats;
 
 // One driver's table of operations, filled in statically by the driver and
 // completed by the core at registration (connection slots of drivers without
@@ -68,6 +69,7 @@ struct NetDriver {
     void (*read_settings)(NetDriver* driver, FILE* file);                // own config sections
     void (*read_conn_settings)(NetDriver* driver, FILE* file, const char* section);
     ConnSettings* conn_settings;                                         // null: layer defaults
+    int (*reliable_stats)(NetConn* conn, ConnStats* stats);              // 0 filled, -1 none; no traffic
 };
 
 // An unreliable endpoint on one driver.
@@ -92,9 +94,22 @@ struct NetConn {
 struct ConnSettings {
     int32_t outqueue_size;  // send window, a power of two
     int32_t inqueue_size;   // receive window, a power of two
-    int32_t resend_rate;    // milliseconds before an unacknowledged message is sent again
+    int32_t resend_rate;    // milliseconds before an unacknowledged message is sent again; with
+                            // adaptive timing the longest wait
+    int32_t adaptive_resend;  // 1: resend after a timeout taken from the measured round trip; 0: after resend_rate
 };
-extern const ConnSettings DEFAULT_CONN_SETTINGS;  // {16, 16, 1000}
+extern const ConnSettings DEFAULT_CONN_SETTINGS;  // {16, 16, 1000, 1}
+
+// What a connection has measured and counted, for a server to show.
+struct ConnStats {
+    int32_t rtt_ms;             // smoothed round-trip time; -1 before the first measurement
+    int32_t rtt_deviation_ms;   // mean deviation of the round trips; -1 before the first measurement
+    int32_t resend_timeout_ms;  // wait before a new message would be sent again
+    uint32_t resends;           // data packets sent again, on time-out or early
+    uint32_t messages_out;      // messages accepted by conn_send
+    uint32_t messages_in;       // messages handed out (or discarded) in order
+    int32_t unacknowledged;     // sent messages not yet released by acknowledgements
+};
 
 // A set of driver ids: id n is bit n.
 struct DriverSet {
@@ -178,6 +193,9 @@ int conn_receive(NetConn* conn, void* buffer, int capacity);
 int conn_pending(NetConn* conn);
 int conn_discard(NetConn* conn);
 int conn_counts(NetConn* conn, int* waiting, int* unacked);
+// Fills stats from what the last operations left: reads no packet, sends
+// none. 0 filled; -1 for null arguments or a driver without the statistics.
+int conn_stats(NetConn* conn, ConnStats* stats);
 const char* conn_peer_address(const NetConn* conn);
 int conn_driver_id(const NetConn* conn);
 

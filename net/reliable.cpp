@@ -249,4 +249,5 @@ NetDriver reliable_driver = {
     .read_settings = nullptr,
     .read_conn_settings = reliable_read_conn_settings,
     .conn_settings = nullptr,
+    .reliable_stats = reliable_stats,
 };

@@ -29,6 +29,10 @@ struct SendSlot {
     int last_sent;     // netlib_clock of the last transmission; 0 for a new message
     int length;        // payload length
     uint8_t* packet;   // the whole data packet, length + 4 bytes; null when free
+    int transmissions; // 0 until it first goes out
+    uint32_t sent_order;  // the connection's transmission count at its last transmission
+    int wait;          // adaptive timing: milliseconds after last_sent before it is due again
+    int later_acks;    // acknowledgements of messages sent after its last transmission
 };
 
 struct RecvSlot {
@@ -61,7 +65,35 @@ struct ReliableConn {
     uint32_t out_size;
     uint32_t in_size;
     PendingConnect* accepted_from;  // the listener's entry this connection was accepted with
+    // Resend timing (resend_timing.cpp); all zero for a new connection.
+    int srtt8;          // smoothed round trip in eighths of a millisecond
+    int rttvar8;        // its mean deviation, in eighths of a millisecond
+    int rtt_samples;    // round trips measured so far
+    int backoff;        // doublings of the timeout after time-outs, until the next measurement
+    uint32_t transmissions;  // data packets sent, resends included
+    uint32_t resends;
 };
+
+// Adaptive resend timing: the timeout follows the measured round trip,
+// bounded by RESEND_FLOOR_MS below and the driver's resend_rate above.
+// Before the first measurement it is INITIAL_RESEND_TIMEOUT_MS.
+constexpr int RESEND_FLOOR_MS = 5;
+constexpr int INITIAL_RESEND_TIMEOUT_MS = 100;
+constexpr int MAX_BACKOFF = 16;
+// Acknowledgements of messages sent after an outstanding one that make it
+// go out again before its timeout.
+constexpr int EARLY_RESEND_ACKS = 2;
+
+// The wait after a first transmission: resend_rate with fixed timing,
+// otherwise smoothed round trip + 4 deviations, doubled per back-off step,
+// within the floor and resend_rate.
+int resend_timeout(const ReliableConn* rc, const ConnSettings* settings);
+// Takes one round-trip measurement (milliseconds) into the estimate and
+// ends any back-off.
+void resend_timing_sample(ReliableConn* rc, int rtt_ms);
+// After a time-out: the message's next wait doubles (up to resend_rate) and
+// so does the wait of later messages until the next measurement.
+void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSettings* settings);
 
 // The settings of a driver's connections: its own, or the defaults.
 const ConnSettings* reliable_settings_of(const NetDriver* driver);
@@ -77,6 +109,7 @@ int reliable_receive(NetConn* conn, void* buffer, int max);
 int reliable_pending(NetConn* conn);
 int reliable_discard(NetConn* conn);
 int reliable_counts(NetConn* conn, int* waiting_in, int* unacked_out);
+int reliable_stats(NetConn* conn, ConnStats* stats);
 
 void reliable_read_conn_settings(NetDriver* driver, FILE* file, const char* section);
 

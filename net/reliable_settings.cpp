@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-const ConnSettings DEFAULT_CONN_SETTINGS = {16, 16, 1000};
+const ConnSettings DEFAULT_CONN_SETTINGS = {16, 16, 1000, 1};
 
 const ConnSettings* reliable_settings_of(const NetDriver* driver) {
     return driver && driver->conn_settings ? driver->conn_settings : &DEFAULT_CONN_SETTINGS;
@@ -42,6 +42,8 @@ void reliable_read_conn_settings(NetDriver* driver, FILE* file, const char* sect
         } else if (strcmp(key, "conn_resend_rate") == 0) {
             const int rate = config_number(value);
             s->resend_rate = rate == 0 ? 1000 : rate;
+        } else if (strcmp(key, "adaptive_resend") == 0) {
+            s->adaptive_resend = config_yes(value);
         }
     }
 }

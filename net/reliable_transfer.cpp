@@ -15,14 +15,49 @@ uint32_t read_le32(const uint8_t* p) {
 
 ReliableConn* reliable_of(NetConn* conn) { return conn ? static_cast<ReliableConn*>(conn->driver_data) : nullptr; }
 
+// Sends a slot's packet and notes the transmission.
+void transmit(ReliableConn* rc, SendSlot& slot, int now) {
+    channel_send(rc->channel, slot.packet, slot.length + 4);
+    if (slot.transmissions > 0)
+        rc->resends++;
+    slot.transmissions++;
+    slot.last_sent = now;
+    slot.sent_order = ++rc->transmissions;
+    slot.later_acks = 0;
+}
+
+// An acknowledgement of `acked`, a message sent once, shows that every older
+// message still outstanding whose last transmission went out before it was
+// probably lost. Two such acknowledgements send it again at once: one alone
+// may be a packet overtaken on the way.
+void resend_early(ReliableConn* rc, const SendSlot& acked, int now) {
+    const uint32_t mask = rc->out_size - 1;
+    for (uint32_t s = rc->send_base; s != acked.seq; s++) {
+        SendSlot& older = rc->send_queue[s & mask];
+        if (!older.packet || older.acked || older.transmissions == 0 ||
+            static_cast<int32_t>(acked.sent_order - older.sent_order) <= 0)
+            continue;
+        if (++older.later_acks >= EARLY_RESEND_ACKS)
+            transmit(rc, older, now);
+    }
+}
+
 // Marks the slot only when it holds exactly message a; releases everything
-// consecutively acknowledged once send_base itself is.
-void take_acknowledgement(ReliableConn* rc, uint32_t a) {
+// consecutively acknowledged once send_base itself is. Only a message sent
+// once measures the round trip: for a resent one the acknowledgement may
+// answer any of its transmissions.
+void take_acknowledgement(ReliableConn* rc, uint32_t a, int now, const ConnSettings* settings) {
     const uint32_t mask = rc->out_size - 1;
     if (a >= rc->send_base && a < rc->send_next) {
         SendSlot& slot = rc->send_queue[a & mask];
-        if (slot.packet && slot.seq == a)
+        if (slot.packet && slot.seq == a && !slot.acked) {
             slot.acked = 1;
+            if (slot.transmissions == 1) {
+                resend_timing_sample(rc, static_cast<int>(static_cast<long long>(now) - slot.last_sent));
+                if (settings->adaptive_resend)
+                    resend_early(rc, slot, now);
+            }
+        }
     }
     if (a != rc->send_base)
         return;
@@ -90,22 +125,38 @@ RecvSlot* next_message_updated(NetConn* conn, ReliableConn* rc) {
     return next_message(rc);
 }
 
-// Sends every unacknowledged message whose last transmission lies more than
-// the resend rate back (a new message counts as sent at time 0).
-void resend_pass(ReliableConn* rc, int now, long long due) {
+// A message that never went out is due at once; a sent one once more than
+// its wait has passed since its last transmission: resend_rate with fixed
+// timing, the adaptive timeout otherwise.
+bool due(const SendSlot& slot, int now, const ConnSettings* settings) {
+    if (!slot.packet || slot.acked)
+        return false;
+    if (slot.transmissions == 0)
+        return true;
+    const int wait = settings->adaptive_resend ? slot.wait : settings->resend_rate;
+    return static_cast<long long>(now) - slot.last_sent > wait;
+}
+
+// Sends every message that is due, first transmissions included.
+void resend_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
     for (uint32_t i = 0; i < rc->out_size; i++) {
         SendSlot& slot = rc->send_queue[i];
-        if (slot.packet && !slot.acked && slot.last_sent < due) {
-            channel_send(rc->channel, slot.packet, slot.length + 4);
-            slot.last_sent = now;
-        }
+        if (!due(slot, now, settings))
+            continue;
+        if (slot.transmissions == 0)
+            slot.wait = resend_timeout(rc, settings);
+        else if (settings->adaptive_resend)
+            resend_timing_timed_out(rc, slot, settings);
+        transmit(rc, slot, now);
     }
 }
 
 // Takes in at most 10 packets, ending early once the next message in order
 // has come in: the caller gets it without another read, and what else
 // waits comes in with the next update.
-void receive_pass(ReliableConn* rc) {
+// `now` is read before the pass; it matters only to acknowledgements, which
+// find a message only when one was outstanding and the clock was read.
+void receive_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
     uint8_t packet[RELIABLE_PACKET_MAX];
     char sender[NET_ADDRESS_SIZE];
     for (int k = 0; k < RELIABLE_RECEIVES_PER_UPDATE; k++) {
@@ -122,24 +173,32 @@ void receive_pass(ReliableConn* rc) {
             if (rc->recv_queue[rc->recv_next & (rc->in_size - 1)].data)
                 break;
         } else if (n == 8) {
-            take_acknowledgement(rc, read_le32(packet + 4));
+            take_acknowledgement(rc, read_le32(packet + 4), now, settings);
         }
     }
 }
-
-long long due_time(int now, const ConnSettings* settings) { return static_cast<long long>(now) - settings->resend_rate; }
 
 }  // namespace
 
 void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
     if (rc->pending)
         return;  // a listener's channel carries connect requests only
-    // With nothing outstanding the resend pass has nothing to look at.
-    if (rc->send_base != rc->send_next) {
-        const int now = netlib_clock();
-        resend_pass(rc, now, due_time(now, settings));
+    // With nothing outstanding the resend pass has nothing to look at and
+    // no acknowledgement can be timed.
+    const bool outstanding = rc->send_base != rc->send_next;
+    const int now = outstanding ? netlib_clock() : 0;
+    if (settings->adaptive_resend) {
+        // Waits close to the round trip: what has arrived is taken in before
+        // anything counts as due, or an acknowledgement waiting in the
+        // channel would cost a needless resend and its measurement.
+        receive_pass(rc, now, settings);
+        if (outstanding)
+            resend_pass(rc, now, settings);
+        return;
     }
-    receive_pass(rc);
+    if (outstanding)
+        resend_pass(rc, now, settings);
+    receive_pass(rc, now, settings);
 }
 
 int reliable_send(NetConn* conn, const void* bytes, int size) {
@@ -165,24 +224,22 @@ int reliable_send(NetConn* conn, const void* bytes, int size) {
     packet[2] = static_cast<uint8_t>(seq >> 16);
     packet[3] = static_cast<uint8_t>(seq >> 24);
     memcpy(packet + 4, bytes, size);
-    slot = SendSlot{seq, 0, 0, size, packet};
+    slot = SendSlot{seq, 0, 0, size, packet, 0, 0, 0, 0};
     rc->send_next++;
-    // The new message goes out by itself, with no read of the channel,
-    // unless earlier ones are due again: then what has arrived is taken in
-    // first, so that messages acknowledged meanwhile are not resent.
+    // The new message goes out at once by itself, with no read of the
+    // channel, unless earlier ones are due again: then what has arrived is
+    // taken in first, so that messages acknowledged meanwhile are not resent.
+    const ConnSettings* settings = reliable_settings_of(conn->driver);
     const int now = netlib_clock();
-    const long long due = due_time(now, reliable_settings_of(conn->driver));
     bool others_due = false;
-    for (uint32_t i = 0; i < rc->out_size && !others_due; i++) {
-        const SendSlot& other = rc->send_queue[i];
-        others_due = &other != &slot && other.packet && !other.acked && other.last_sent < due;
-    }
+    for (uint32_t i = 0; i < rc->out_size && !others_due; i++)
+        others_due = &rc->send_queue[i] != &slot && due(rc->send_queue[i], now, settings);
     if (others_due) {
-        receive_pass(rc);
-        resend_pass(rc, now, due);
-    } else if (slot.last_sent < due) {
-        channel_send(rc->channel, packet, size + 4);
-        slot.last_sent = now;
+        receive_pass(rc, now, settings);
+        resend_pass(rc, now, settings);
+    } else {
+        slot.wait = resend_timeout(rc, settings);
+        transmit(rc, slot, now);
     }
     return 0;
 }
@@ -237,5 +294,20 @@ int reliable_counts(NetConn* conn, int* waiting_in, int* unacked_out) {
     }
     if (unacked_out)
         *unacked_out = static_cast<int>(rc->send_next - rc->send_base);
+    return 0;
+}
+
+int reliable_stats(NetConn* conn, ConnStats* stats) {
+    ReliableConn* rc = reliable_of(conn);
+    if (!rc || !stats)
+        return -1;
+    const bool measured = rc->rtt_samples > 0;
+    stats->rtt_ms = measured ? (rc->srtt8 + 4) / 8 : -1;
+    stats->rtt_deviation_ms = measured ? (rc->rttvar8 + 4) / 8 : -1;
+    stats->resend_timeout_ms = resend_timeout(rc, reliable_settings_of(conn->driver));
+    stats->resends = rc->resends;
+    stats->messages_out = rc->send_next - 1;
+    stats->messages_in = rc->recv_next - 1;
+    stats->unacknowledged = static_cast<int32_t>(rc->send_next - rc->send_base);
     return 0;
 }

@@ -201,4 +201,5 @@ NetDriver internet_driver = {
     .read_settings = inet_read_settings,
     .read_conn_settings = nullptr,
     .conn_settings = nullptr,
+    .reliable_stats = nullptr,
 };

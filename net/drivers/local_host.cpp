@@ -264,4 +264,5 @@ NetDriver local_host_driver = {
     .read_settings = local_read_settings,
     .read_conn_settings = nullptr,
     .conn_settings = nullptr,
+    .reliable_stats = nullptr,
 };

@@ -61,4 +61,5 @@ NetDriver no_network_driver = {
     .read_settings = nonet_read_settings,
     .read_conn_settings = nonet_read_conn_settings,
     .conn_settings = nullptr,
+    .reliable_stats = nullptr,
 };

@@ -39,6 +39,7 @@ void placeholder_read_settings(NetDriver*, FILE*) {}
         .read_settings = placeholder_read_settings,  \
         .read_conn_settings = nullptr,               \
         .conn_settings = nullptr,                    \
+        .reliable_stats = nullptr,                   \
     }
 
 NetDriver placeholder_berkeley_driver = PLACEHOLDER_DRIVER("Berkeley Sockets", DRIVER_CLASS_INTERNET);

@@ -126,8 +126,10 @@ TEST_F(CoreTest, DriversWithoutOpenConnGetTheReliableLayersConnectionSlots) {
         EXPECT_EQ(d->discard_reliable, reliable_driver.discard_reliable);
         EXPECT_EQ(d->reliable_counts, reliable_driver.reliable_counts);
         EXPECT_EQ(d->read_conn_settings, reliable_driver.read_conn_settings);
+        EXPECT_EQ(d->reliable_stats, reliable_driver.reliable_stats);
     }
     EXPECT_NE(borrowing->open_conn, nullptr);
+    EXPECT_NE(borrowing->reliable_stats, nullptr);
     EXPECT_NE(borrowing->discard_reliable, nullptr);
     EXPECT_NE(borrowing->reliable_counts, nullptr);
     EXPECT_STREQ(reliable_driver.name, "Wrapper driver");
@@ -137,6 +139,7 @@ TEST_F(CoreTest, DriversWithoutOpenConnGetTheReliableLayersConnectionSlots) {
     for (NetDriver* d : {own, nonet}) {
         EXPECT_NE(d->open_conn, reliable_driver.open_conn);
         EXPECT_NE(d->reliable_counts, reliable_driver.reliable_counts);
+        EXPECT_EQ(d->reliable_stats, nullptr);
     }
 }
 

@@ -1,6 +1,7 @@
 // The reliable layer under loss: ten thousand messages each way over a
 // driver that drops, duplicates and reorders packets arrive exactly once
-// and in order, with both windows at 16.
+// and in order, with both windows at 16, whether each end resends on the
+// fixed rule or with adaptive timing.
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/lossy_driver.h"
 #include "tests/net/support/net_fixture.h"
@@ -12,18 +13,36 @@
 
 namespace {
 
-class LossTest : public NetTest {};
+struct Timing {
+    const char* name;
+    int client_adaptive;
+    int server_adaptive;
+};
 
-TEST_F(LossTest, TenThousandMessagesEachWayArriveOnceInOrder) {
+void PrintTo(const Timing& timing, std::ostream* out) { *out << timing.name; }
+
+class LossTest : public NetTest, public testing::WithParamInterface<Timing> {
+protected:
+    ConnSettings client_settings = DEFAULT_CONN_SETTINGS;
+    ConnSettings server_settings = DEFAULT_CONN_SETTINGS;
+};
+
+TEST_P(LossTest, TenThousandMessagesEachWayArriveOnceInOrder) {
     ASSERT_EQ(driver_start(DRIVER_ID_LOCAL_HOST), 1);
-    const int id = lossy_register({0.20, 0.10, 0.10, 20240607u});
-    ASSERT_NE(id, 0);
+    client_settings.adaptive_resend = GetParam().client_adaptive;
+    server_settings.adaptive_resend = GetParam().server_adaptive;
+    const LossyConfig loss{0.20, 0.10, 0.10, 20240607u};
+    const int client_id = lossy_register(loss, &client_settings);
+    const int server_id = lossy_register(loss, &server_settings);
+    ASSERT_NE(client_id, 0);
+    ASSERT_NE(server_id, 0);
 
-    // The handshake runs over the lossy channels too.
-    NetConn* listener = conn_open(id, "100");
+    // The handshake runs over the lossy channels too. Both drivers carry
+    // local host channels, so the two ends reach each other.
+    NetConn* listener = conn_open(server_id, "100");
     ASSERT_NE(listener, nullptr);
     ASSERT_EQ(conn_listen(listener), 0);
-    const ConnPair pair = join_listener(listener, "100");
+    const ConnPair pair = join_listener(listener, "100", 0, client_id);
     ASSERT_NE(pair.client, nullptr);
     NetConn* client = pair.client;
     NetConn* server = pair.server;
@@ -74,7 +93,21 @@ TEST_F(LossTest, TenThousandMessagesEachWayArriveOnceInOrder) {
     EXPECT_GT(lossy_stats.dropped, lossy_stats.sent / 10);
     EXPECT_GT(lossy_stats.duplicated, lossy_stats.sent / 20);
     EXPECT_GT(lossy_stats.reordered, lossy_stats.sent / 20);
+    // Both ends really did resend, each on its own rule.
+    ConnStats stats[2];
+    for (int e = 0; e < 2; e++) {
+        ASSERT_EQ(conn_stats(ends[e], &stats[e]), 0);
+        EXPECT_GT(stats[e].resends, 0u);
+        EXPECT_EQ(stats[e].messages_out, static_cast<uint32_t>(COUNT));
+        EXPECT_EQ(stats[e].messages_in, static_cast<uint32_t>(COUNT));
+    }
     RecordProperty("rounds", rounds);
 }
+
+INSTANTIATE_TEST_SUITE_P(Timings, LossTest,
+                         testing::Values(Timing{"BothFixed", 0, 0}, Timing{"BothAdaptive", 1, 1},
+                                         Timing{"AdaptiveClientFixedServer", 1, 0},
+                                         Timing{"FixedClientAdaptiveServer", 0, 1}),
+                         [](const testing::TestParamInfo<Timing>& info) { return std::string(info.param.name); });
 
 }  // namespace

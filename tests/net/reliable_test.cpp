@@ -23,6 +23,13 @@ protected:
         NetTest::SetUp();
         ASSERT_EQ(driver_start(DRIVER_ID_LOCAL_HOST), 1);
     }
+    void TearDown() override {
+        driver_lookup(DRIVER_ID_LOCAL_HOST)->conn_settings = nullptr;
+        NetTest::TearDown();
+    }
+    // Resending after resend_rate alone, for connections opened from now on.
+    ConnSettings fixed_timing = {16, 16, 1000, 0};
+    void use_fixed_timing() { driver_lookup(DRIVER_ID_LOCAL_HOST)->conn_settings = &fixed_timing; }
     static std::string receive(NetConn* conn) {
         char buffer[600];
         const int n = conn_receive(conn, buffer, sizeof buffer);
@@ -185,6 +192,7 @@ TEST_F(ReliableTest, AcknowledgementsReleaseForwardFromSendBase) {
 }
 
 TEST_F(ReliableTest, AnAcknowledgementOfAMessageNeverSentMarksNothing) {
+    use_fixed_timing();
     RawPeer peer;
     NetConn* conn = connect_to(peer);
     ASSERT_EQ(conn_send(conn, "m", 1), 0);
@@ -200,18 +208,21 @@ TEST_F(ReliableTest, AnAcknowledgementOfAMessageNeverSentMarksNothing) {
 }
 
 TEST_F(ReliableTest, FirstTransmissionAndResendsFollowTheClock) {
+    use_fixed_timing();
     RawPeer peer;
     fake_clock_now = 400;  // not yet past the resend rate
     NetConn* conn = connect_to(peer);
     ASSERT_EQ(conn_send(conn, "m", 1), 0);
+    EXPECT_EQ(data_seqs(peer.take_all()), Seqs{1});  // at once, whatever the clock reads
     struct Step {
         int now;
         Seqs sent;
     } steps[] = {
-        {1000, {}},    // not more than 1000: still waiting
-        {1001, {1}},   // first transmission
-        {2001, {}},    // exactly 1000 later: not yet
-        {2002, {1}},   // resent
+        {1000, {}},
+        {1400, {}},   // exactly 1000 later: not yet
+        {1401, {1}},  // resent
+        {2401, {}},
+        {2402, {1}},
         {2500, {}},
     };
     for (const Step& s : steps) {
@@ -234,6 +245,7 @@ TEST_F(ReliableTest, ASendWithRoomOnlyTransmits) {
 }
 
 TEST_F(ReliableTest, ASendTakesInArrivedAcknowledgementsBeforeResending) {
+    use_fixed_timing();
     RawPeer peer;
     NetConn* conn = connect_to(peer);
     ASSERT_EQ(conn_send(conn, "first", 5), 0);

@@ -59,24 +59,44 @@ TEST(ReliableQueueSize, SmallestPowerOfTwoNotBelowTheNumber) {
 
 TEST_F(SettingsTest, ConnectionKeysOfConnsAndOfEachDriversSection) {
     ASSERT_EQ(load("[conns]\nconn_outqueue_size = 20\nconn_inqueue_size = -5\nconn_resend_rate = 0\n"
+                   "adaptive_resend = 0\n"
                    "[internet]\nconn_resend_rate = 250\n"
-                   "[localhost]\nconn_inqueue_size = 1\nconn_outqueue_size = 4\n"),
+                   "[localhost]\nconn_inqueue_size = 1\nconn_outqueue_size = 4\nadaptive_resend = yes\n"),
               0);
     struct Case {
         int id;
         ConnSettings expected;
     } cases[] = {
-        {DRIVER_ID_WINSOCK_WIN, {32, 16, 250}},
-        {DRIVER_ID_LOCAL_HOST, {4, 1, 1000}},
-        {DRIVER_ID_SERIAL_DOS, {32, 16, 1000}},  // placeholders take the common keys too
+        {DRIVER_ID_WINSOCK_WIN, {32, 16, 250, 0}},
+        {DRIVER_ID_LOCAL_HOST, {4, 1, 1000, 1}},
+        {DRIVER_ID_SERIAL_DOS, {32, 16, 1000, 0}},  // placeholders take the common keys too
     };
     for (const Case& c : cases) {
         const ConnSettings s = settings_of(c.id);
         EXPECT_EQ(s.outqueue_size, c.expected.outqueue_size) << c.id;
         EXPECT_EQ(s.inqueue_size, c.expected.inqueue_size) << c.id;
         EXPECT_EQ(s.resend_rate, c.expected.resend_rate) << c.id;
+        EXPECT_EQ(s.adaptive_resend, c.expected.adaptive_resend) << c.id;
     }
     EXPECT_EQ(driver_lookup(DRIVER_ID_NO_NETWORK)->conn_settings, nullptr);
+}
+
+TEST_F(SettingsTest, AdaptiveResendIsOnUnlessADriversSectionTurnsItOff) {
+    EXPECT_EQ(DEFAULT_CONN_SETTINGS.adaptive_resend, 1);
+    struct Case {
+        const char* line;
+        int internet;
+    } cases[] = {
+        {"", 1}, {"adaptive_resend = 0\n", 0}, {"adaptive_resend = no\n", 0},
+        {"adaptive_resend = 1\n", 1}, {"adaptive_resend = y\n", 1}, {"adaptive_resend = 0\nadaptive_resend = 1\n", 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(load(std::string("[internet]\n") + c.line), 0);
+        EXPECT_EQ(settings_of(DRIVER_ID_WINSOCK_WIN).adaptive_resend, c.internet) << c.line;
+        EXPECT_EQ(settings_of(DRIVER_ID_LOCAL_HOST).adaptive_resend, 1) << c.line;
+        delete driver_lookup(DRIVER_ID_WINSOCK_WIN)->conn_settings;
+        driver_lookup(DRIVER_ID_WINSOCK_WIN)->conn_settings = nullptr;
+    }
 }
 
 TEST_F(SettingsTest, AConnectionUsesItsDriversWindow) {

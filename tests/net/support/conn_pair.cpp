@@ -3,11 +3,11 @@
 
 #include <unistd.h>
 
-ConnPair join_listener(NetConn* listener, const char* address, int pause_us) {
+ConnPair join_listener(NetConn* listener, const char* address, int pause_us, int client_driver) {
     ConnPair pair{nullptr, nullptr};
     if (!listener)
         return pair;
-    NetConn* client = conn_open(listener->driver_id, nullptr);
+    NetConn* client = conn_open(client_driver != 0 ? client_driver : listener->driver_id, nullptr);
     if (!client || conn_connect(client, address) != 0)
         return pair;
     NetConn* server = nullptr;

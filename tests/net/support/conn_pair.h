@@ -8,7 +8,8 @@ struct ConnPair {
     NetConn* server;  // the listener's accepted connection
 };
 
-// Opens a connection on the listener's driver, connects it to `address` and
-// polls both ends until they are joined: at most 2000 rounds with
-// `pause_us` microseconds between them. Null members when that failed.
-ConnPair join_listener(NetConn* listener, const char* address, int pause_us = 0);
+// Opens a connection on the listener's driver (or on `client_driver` when it
+// is not 0), connects it to `address` and polls both ends until they are
+// joined: at most 2000 rounds with `pause_us` microseconds between them.
+// Null members when that failed.
+ConnPair join_listener(NetConn* listener, const char* address, int pause_us = 0, int client_driver = 0);

@@ -92,7 +92,7 @@ int lossy_pending(NetChannel* chan) {
     return inner->driver->pending(inner);
 }
 
-NetDriver lossy_driver = {
+const NetDriver LOSSY_DRIVER = {
     .name = "Lossy",
     .description = "Local host channels that lose, repeat and reorder packets",
     .driver_class = DRIVER_CLASS_LOCAL,
@@ -119,14 +119,21 @@ NetDriver lossy_driver = {
     .read_settings = nullptr,
     .read_conn_settings = nullptr,
     .conn_settings = nullptr,
+    .reliable_stats = nullptr,
 };
+
+// Tables for up to LOSSY_TABLES registrations, each with settings of its own.
+NetDriver tables[LOSSY_TABLES];
+int tables_used = 0;
 
 }  // namespace
 
-int lossy_register(const LossyConfig& c) {
+int lossy_register(const LossyConfig& c, ConnSettings* settings) {
     config = c;
     random_source.seed(c.seed);
     lossy_stats = {};
-    lossy_driver.open_conn = nullptr;  // registration lends the reliable layer's slots
-    return driver_register(0, &lossy_driver);
+    NetDriver& table = tables[tables_used++ % LOSSY_TABLES];
+    table = LOSSY_DRIVER;  // registration lends the reliable layer's slots
+    table.conn_settings = settings;
+    return driver_register(0, &table);
 }

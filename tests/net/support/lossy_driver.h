@@ -17,5 +17,11 @@ struct LossyStats {
 };
 extern LossyStats lossy_stats;
 
-// Registers the driver under an automatic id and returns the id (0 on failure).
-int lossy_register(const LossyConfig& config);
+struct ConnSettings;
+
+// Registers the driver under an automatic id and returns the id (0 on
+// failure). Up to LOSSY_TABLES registrations may be live at once, each a
+// table of its own with the given connection settings (null: the
+// defaults); all share one configuration, the latest given.
+constexpr int LOSSY_TABLES = 2;
+int lossy_register(const LossyConfig& config, ConnSettings* settings = nullptr);

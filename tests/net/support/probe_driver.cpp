@@ -91,6 +91,7 @@ struct Probe {
             .read_settings = read_settings,
             .read_conn_settings = own ? read_conn_settings : nullptr,
             .conn_settings = nullptr,
+            .reliable_stats = nullptr,
         };
     }
 };

@@ -1,0 +1,50 @@
+// Adaptive resend timing of reliable connections: the round-trip estimate
+// taken from acknowledgements and the timeout derived from it.
+#include "net/reliable.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Longest round trip taken in, so that the estimate stays far from overflow.
+constexpr int RTT_SAMPLE_MAX_MS = 60000;
+
+long long clamp_to_rate(long long wait, const ConnSettings* settings) {
+    return std::min<long long>(wait, settings->resend_rate);
+}
+
+}  // namespace
+
+int resend_timeout(const ReliableConn* rc, const ConnSettings* settings) {
+    if (!settings->adaptive_resend)
+        return settings->resend_rate;
+    // Smoothed round trip plus four deviations, rounded up to whole milliseconds.
+    long long wait = rc->rtt_samples > 0 ? (rc->srtt8 + 4LL * rc->rttvar8 + 7) / 8 : INITIAL_RESEND_TIMEOUT_MS;
+    wait = std::max<long long>(wait, RESEND_FLOOR_MS) << rc->backoff;
+    // resend_rate wins over the floor: it stays the longest wait.
+    return static_cast<int>(clamp_to_rate(wait, settings));
+}
+
+void resend_timing_sample(ReliableConn* rc, int rtt_ms) {
+    const int sample8 = std::clamp(rtt_ms, 0, RTT_SAMPLE_MAX_MS) * 8;
+    if (rc->rtt_samples == 0) {
+        rc->srtt8 = sample8;
+        rc->rttvar8 = sample8 / 2;
+    } else {
+        // Gains of 1/4 for the deviation and 1/8 for the mean, rounded to nearest.
+        rc->rttvar8 = (3 * rc->rttvar8 + std::abs(rc->srtt8 - sample8) + 2) / 4;
+        rc->srtt8 = (7 * rc->srtt8 + sample8 + 4) / 8;
+    }
+    if (rc->rtt_samples < 0x7fffffff)
+        rc->rtt_samples++;
+    rc->backoff = 0;
+}
+
+void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSettings* settings) {
+    slot.wait = static_cast<int>(clamp_to_rate(2LL * slot.wait, settings));
+    // The oldest message timing out is what TCP backs off on: later messages
+    // start with the doubled wait until an acknowledgement measures again.
+    if (slot.seq == rc->send_base && rc->backoff < MAX_BACKOFF)
+        rc->backoff++;
+}
