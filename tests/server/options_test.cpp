@@ -111,7 +111,11 @@ TEST(BotOptions, ReadsAddressWalkAndSeconds) {
         {{"127.0.0.1", "--walk", "X5"}, OPTIONS_BAD, "", 0, 0, "--walk: walk step 'X5'"},
         {{"127.0.0.1", "--walk"}, OPTIONS_BAD, "", 0, 0, "--walk needs a pattern"},
         {{"127.0.0.1", "--fast"}, OPTIONS_BAD, "", 0, 0, "unknown option '--fast'"},
-        {{""}, OPTIONS_BAD, "", 0, 0, "a.b.c.d"},
+        {{""}, OPTIONS_BAD, "", 0, 0, "is not a.b.c.d"},
+        {{"localhost"}, OPTIONS_BAD, "", 0, 0, "'localhost' is not a.b.c.d"},
+        {{"1.2.3"}, OPTIONS_BAD, "", 0, 0, "is not a.b.c.d"},
+        {{":24785"}, OPTIONS_BAD, "", 0, 0, "is not a.b.c.d"},
+        {{"10.0.0.1:70000"}, OPTIONS_BAD, "", 0, 0, "is not a.b.c.d"},
     };
     for (const Case& c : cases) {
         Argv a(c.args);

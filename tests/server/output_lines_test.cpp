@@ -2,6 +2,9 @@
 #include "tools/bot/bot_report.h"
 #include "tools/bot/json_line.h"
 #include "tools/server/server_log.h"
+#include "tools/server/server_watch.h"
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,50 @@ TEST(ServerLines, EventsAndStats) {
               " p3 in=5 out=900 unacked=16 rtt=- resends=12 quiet=12.3s");
     EXPECT_EQ(stats_line(clients, 1, 7), "stats p2 in=1000 out=1001 unacked=1 rtt=3ms resends=0 quiet=0.0s; refused=7");
     EXPECT_EQ(stats_line(nullptr, 0, 0), "stats");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServerWatch, SilencesReturnsTheFirstRefusalAndStatsEveryTenSeconds) {
+    PlayerTable table{};
+    NetGame game;
+    net_game_init(game, &table);
+    const int start = 50000;
+    for (PeerExchange& peer : game.peers)
+        peer.last_heard = start;
+    ServerWatch watch = server_watch_start(game, 4, start);
+    EXPECT_TRUE(server_watch_lines(&watch, game, start + 100).empty());
+
+    game.peers[1].silent = 1;  // player 3
+    game.peers[1].last_heard = start - 700;
+    std::vector<std::string> lines = server_watch_lines(&watch, game, start + 9800);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "player 3 silent for 10 s");
+    EXPECT_TRUE(server_watch_lines(&watch, game, start + 9900).empty()) << "told once";
+
+    game.peers[1].silent = 0;
+    game.peers[2].silent = 1;  // player 4, in the same tick
+    game.peers[2].last_heard = start - 1500;
+    std::snprintf(game.last_refused, sizeof game.last_refused, "127.0.0.1:5555");
+    game.refused_joins = 1;
+    lines = server_watch_lines(&watch, game, start + 9950);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "player 3 back");
+    EXPECT_EQ(lines[1], "player 4 silent for 11 s");
+    EXPECT_EQ(lines[2].rfind("refused 127.0.0.1:5555: the game is full", 0), 0u) << lines[2];
+
+    // Further refusals only count.
+    game.refused_joins = 40;
+    EXPECT_TRUE(server_watch_lines(&watch, game, start + 9990).empty());
+    lines = server_watch_lines(&watch, game, start + 10000);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "stats p2 in=0 out=0 unacked=0 rtt=- resends=0 quiet=10.0s; p3 in=0 out=0 unacked=0 rtt=- resends=0 "
+              "quiet=10.7s; p4 in=0 out=0 unacked=0 rtt=- resends=0 quiet=11.5s; refused=40");
+    EXPECT_TRUE(server_watch_lines(&watch, game, start + 19999).empty());
+    EXPECT_EQ(server_watch_lines(&watch, game, start + 20000).size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Reading the bot's options.
 #include "tools/bot/bot_options.h"
 
+#include "net/drivers/internet.h"
+
 #include "tools/headless/command_line.h"
 #include "tools/headless/option_number.h"
 
@@ -53,8 +55,12 @@ int parse_bot_options(int argc, char** argv, BotOptions* options, std::string* m
         } else if (arg[0] == '-' && arg[1] != '\0') {
             return bad(message, std::string("unknown option '") + arg + "'");
         } else if (parsed.address.empty()) {
-            if (arg[0] == '\0' || std::string(arg).size() >= 64)
-                return bad(message, "the server address must be a.b.c.d or a.b.c.d:port");
+            uint32_t host = INET_INVALID_HOST;
+            int port = 0;
+            if (std::string(arg).size() < 64)
+                inet_parse_address(arg, &host, &port);
+            if (host == INET_INVALID_HOST || host == 0)
+                return bad(message, std::string("the server address '") + arg + "' is not a.b.c.d or a.b.c.d:port");
             parsed.address = arg;
         } else {
             return bad(message, std::string("unexpected argument '") + arg + "'");
