@@ -1,0 +1,193 @@
+// The set-up's steps on connections alone: accepting clients, connecting to
+// a server and the player-count message.
+#include "netplay/network_setup.h"
+
+#include "netplay/setup_choices.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+struct NoticeWords {
+    const char* title;
+    const char* text;
+};
+
+constexpr NoticeWords NOTICE_WORDS[NOTICE_COUNT] = {
+    {"WARNING", "Sorry, that mode is unavailable in~this version"},
+    {"WARNING", "Error initialising driver!"},
+    {"Starting as server",
+     "You have chosen to be the server~After this message, the program~will not respond until everyone~has "
+     "connected."},
+    {"Starting as client",
+     "You have chosen to be a client~After this message, the program~will not respond until everyone~has "
+     "connected."},
+    {"WARNING", "Couldn't open connection"},
+    {"WARNING", "Error occured."},
+    {"Connecting...", "Found 1st player!"},
+    {"Connecting...", "Found 2nd player!"},
+    {"Connected", "Press OK to start game"},
+    {"Warning!", "Connection failed!"},
+};
+
+void tell(const SetupHooks& hooks, int notice) {
+    if (hooks.notice)
+        hooks.notice(notice);
+}
+
+bool giving_up(const SetupHooks& hooks) {
+    return hooks.give_up && hooks.give_up() != 0;
+}
+
+void nap(const SetupHooks& hooks, int ms) {
+    if (hooks.sleep_ms)
+        hooks.sleep_ms(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Sleeps `ms` in steps of at most GIVE_UP_STEP_MS, asking the hooks before
+// each step. True when they gave up.
+bool pause_unless_given_up(const SetupHooks& hooks, int ms) {
+    for (int left = ms; left > 0; left -= GIVE_UP_STEP_MS) {
+        if (giving_up(hooks))
+            return true;
+        nap(hooks, left < GIVE_UP_STEP_MS ? left : GIVE_UP_STEP_MS);
+    }
+    return false;
+}
+
+void close_slot(NetConn*& slot) {
+    conn_close(slot);
+    slot = nullptr;
+}
+
+}  // namespace
+
+const char* setup_notice_title(int notice) {
+    return notice >= 0 && notice < NOTICE_COUNT ? NOTICE_WORDS[notice].title : "";
+}
+
+const char* setup_notice_text(int notice) {
+    return notice >= 0 && notice < NOTICE_COUNT ? NOTICE_WORDS[notice].text : "";
+}
+
+int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks) {
+    if (n == 1) {
+        tell(hooks, NOTICE_SERVER_STARTS);
+        // The empty binding: the driver's default local address and port.
+        listener = conn_open(driver_id, "");
+        if (listener == nullptr) {
+            tell(hooks, NOTICE_OPEN_FAILED);
+            return SETUP_OPEN_FAILED;
+        }
+        if (conn_listen(listener) != 0) {
+            tell(hooks, NOTICE_ERROR);
+            return SETUP_WAIT_FAILED;
+        }
+    }
+    for (;;) {
+        if (pause_unless_given_up(hooks, ACCEPT_PAUSE_MS))
+            return SETUP_GIVEN_UP;
+        if (NetConn* client = conn_accept(listener)) {
+            slot = client;
+            return SETUP_OK;
+        }
+    }
+}
+
+int start_as_client(int driver_id, NetConn*& slot, const char* address, const SetupHooks& hooks) {
+    slot = conn_open(driver_id, nullptr);
+    if (slot == nullptr) {
+        tell(hooks, NOTICE_OPEN_FAILED);
+        return SETUP_OPEN_FAILED;
+    }
+    tell(hooks, NOTICE_CLIENT_STARTS);
+    std::fflush(stdout);
+    // One progress call and one poll per cycle, as conn_connect_watch does,
+    // but the pause between polls is given up as soon as the hooks ask.
+    int poll = -1;
+    if (conn_connect(slot, address) == 0) {
+        for (;;) {
+            const int stop = hooks.progress ? hooks.progress() : 0;
+            poll = conn_check_connect(slot);
+            if (poll != 0)
+                break;
+            if (stop != 0 || pause_unless_given_up(hooks, CONNECT_PAUSE_MS)) {
+                close_slot(slot);
+                return SETUP_GIVEN_UP;
+            }
+        }
+    }
+    if (poll > 0)
+        return SETUP_OK;
+    tell(hooks, NOTICE_ERROR);
+    close_slot(slot);
+    return SETUP_WAIT_FAILED;
+}
+
+void put_player_count(uint8_t out[PLAYER_COUNT_MESSAGE_SIZE], int count) {
+    const auto value = static_cast<uint16_t>(static_cast<int16_t>(count));
+    out[0] = static_cast<uint8_t>(value & 0xFF);
+    out[1] = static_cast<uint8_t>(value >> 8);
+}
+
+int get_player_count(const uint8_t* bytes, int size) {
+    if (bytes == nullptr || size != PLAYER_COUNT_MESSAGE_SIZE)
+        return 0;
+    const auto count = static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
+    return count >= NET_MIN_PLAYERS && count <= NET_MAX_PLAYERS ? count : 0;
+}
+
+int send_player_count(NetConn* const* conns, int count) {
+    uint8_t message[PLAYER_COUNT_MESSAGE_SIZE];
+    put_player_count(message, count);
+    int result = SETUP_OK;
+    for (int p = 2; p <= count && p <= NET_MAX_PLAYERS; p++)
+        if (conn_send(conns[p - 2], message, sizeof message) != 0)
+            result = SETUP_SEND_FAILED;
+    return result;
+}
+
+int await_player_count(NetConn* server, int* count, const SetupHooks& hooks) {
+    int size = 0;
+    while ((size = conn_pending(server)) == 0) {
+        if (giving_up(hooks))
+            return SETUP_GIVEN_UP;
+        nap(hooks, COUNT_PAUSE_MS);
+    }
+    // Room for one byte more than a count, so that a longer message shows.
+    uint8_t message[PLAYER_COUNT_MESSAGE_SIZE + 1];
+    const int got = conn_receive(server, message, sizeof message);
+    if (got < 0)
+        conn_discard(server);  // larger than any count: it stays queued otherwise
+    const int value = get_player_count(message, got);
+    if (value == 0)
+        return SETUP_BAD_COUNT;
+    *count = value;
+    return SETUP_OK;
+}
+
+int gather_clients(int driver_id, int count, NetConn** conns, NetConn*& listener, const SetupHooks& hooks) {
+    if (count < NET_MIN_PLAYERS || count > NET_MAX_PLAYERS)
+        return SETUP_BAD_COUNT;
+    for (int p = 2; p <= count; p++) {
+        const int result = start_as_server(driver_id, conns[p - 2], listener, p - 1, hooks);
+        if (result != SETUP_OK)
+            return result;
+        if (p == 2)
+            tell(hooks, NOTICE_FOUND_FIRST);
+        else if (p == 3)
+            tell(hooks, NOTICE_FOUND_SECOND);
+    }
+    return send_player_count(conns, count);
+}
+
+int join_server(int driver_id, const char* address, NetConn*& server, int* count, const SetupHooks& hooks) {
+    const int result = start_as_client(driver_id, server, address, hooks);
+    if (result != SETUP_OK)
+        return result;
+    return await_player_count(server, count, hooks);
+}
