@@ -190,27 +190,28 @@ TEST_F(Hosting, SignalsEndTheServerWithZeroDuringTheGatheringAndTheGame) {
         port = free_udp_port();
         start_server(3);
         ASSERT_TRUE(wait_for_server_line("listening on", 10000));
-        bots.clear();
-        start_bot("still", LONG_RUN_SECONDS);
+        const int waiting = start_bot("still", LONG_RUN_SECONDS);
         ASSERT_TRUE(wait_for_server_line("player 2 joined from 127.0.0.1:", 20000));
         server->send_signal(signal);
         EXPECT_EQ(server->wait(5000), 0) << strsignal(signal);
         EXPECT_EQ(count_server_lines("stopping: signal during the gathering"), 1);
-        bots[0]->send_signal(signal);
-        EXPECT_EQ(bots[0]->wait(5000), 0) << "a bot waiting for the count, " << strsignal(signal);
+        bots[waiting]->send_signal(signal);
+        EXPECT_EQ(bots[waiting]->wait(5000), 0) << "a bot waiting for the count, " << strsignal(signal);
 
         // Game.
         port = free_udp_port();
         start_server(2);
         ASSERT_TRUE(wait_for_server_line("listening on", 10000));
-        bots.clear();
-        start_bot("still", LONG_RUN_SECONDS);
+        const int playing = start_bot("still", LONG_RUN_SECONDS);
         ASSERT_TRUE(wait_for_server_line("game started with 2 players", 20000));
+        ASSERT_TRUE(wait_until([&] { return bot_view(playing).joined_players == 2; },
+                               [&] { return bots[playing]->running(); }, 10000));
         server->send_signal(signal);
         EXPECT_EQ(server->wait(5000), 0) << strsignal(signal);
         EXPECT_EQ(count_server_lines("stopping: signal during the game"), 1);
-        bots[0]->send_signal(signal);
-        EXPECT_EQ(bots[0]->wait(5000), 0) << "a bot in a game, " << strsignal(signal);
+        bots[playing]->send_signal(signal);
+        EXPECT_EQ(bots[playing]->wait(5000), 0) << "a bot in a game, " << strsignal(signal);
+        EXPECT_TRUE(bot_view(playing).ended);
     }
 }
 

@@ -32,7 +32,9 @@ void Hosting::start_server(int players, const std::vector<std::string>& extra) {
     argv.insert(argv.end(), extra.begin(), extra.end());
     if (ns)
         argv = ns->inside(argv);
-    server = std::make_unique<Process>(argv, std::vector<std::string>{"PATH=" + current_path()}, dir, dir + "/server.txt");
+    servers_started++;
+    server = std::make_unique<Process>(argv, std::vector<std::string>{"PATH=" + current_path()}, dir,
+                                       server_output_path());
 }
 
 int Hosting::start_bot(const std::string& walk, int seconds, const std::vector<std::string>& extra) {
@@ -47,13 +49,17 @@ int Hosting::start_bot(const std::string& walk, int seconds, const std::vector<s
     return i;
 }
 
+std::string Hosting::server_output_path() const {
+    return dir + "/server" + std::to_string(servers_started) + ".txt";
+}
+
 std::string Hosting::bot_output_path(int i) const {
     return dir + "/bot" + std::to_string(i) + ".txt";
 }
 
 std::vector<std::string> Hosting::server_lines() const {
     std::vector<std::string> lines;
-    std::ifstream in(dir + "/server.txt");
+    std::ifstream in(server_output_path());
     std::string line;
     while (std::getline(in, line))
         lines.push_back(line);

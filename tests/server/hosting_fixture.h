@@ -29,12 +29,14 @@ protected:
     int count_server_lines(const std::string& prefix) const;
     BotView bot_view(int i) const;
     std::string bot_output_path(int i) const;
+    std::string server_output_path() const;
 
     // The commands run inside `ns` when it is set.
     const LossNamespace* ns = nullptr;
     std::string dir;
     int port = 0;
     std::unique_ptr<Process> server;
+    int servers_started = 0;  // each server writes a file of its own
     std::vector<std::unique_ptr<Process>> bots;
 };
 
