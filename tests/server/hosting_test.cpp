@@ -7,13 +7,45 @@
 
 #include <signal.h>
 
+#include <cctype>
 #include <chrono>
+#include <utility>
 #include <random>
 
 namespace {
 
 // Seven walks with seven different end points, all inside the default map.
-const char* const WALKS[] = {"R30", "L30", "D30", "U20", "RD25", "LU15,R10", "R10,D20,L5"};
+const std::vector<std::string> WALKS = {"R30", "L30", "D30", "U20", "RD25", "LU15,R10", "R10,D20,L5"};
+// The way back of a walk: its steps in reverse order, each the opposite way.
+std::string way_back(const std::string& walk) {
+    const std::pair<std::string, std::string> OPPOSITE[] = {{"LU", "RD"}, {"LD", "RU"}, {"RU", "LD"}, {"RD", "LU"},
+                                                            {"L", "R"},   {"R", "L"},   {"U", "D"},   {"D", "U"}};
+    std::vector<std::string> steps;
+    size_t start = 0;
+    for (size_t comma; (comma = walk.find(',', start)) != std::string::npos; start = comma + 1)
+        steps.push_back(walk.substr(start, comma - start));
+    steps.push_back(walk.substr(start));
+    std::string back;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        for (const auto& [from, to] : OPPOSITE) {
+            if (step->rfind(from, 0) == 0 && std::isdigit(static_cast<unsigned char>((*step)[from.size()]))) {
+                back += (back.empty() ? "" : ",") + to + step->substr(from.size());
+                break;
+            }
+        }
+    }
+    return back;
+}
+
+// The same end points over five times the way (there, back, there, back,
+// there): under loss an exchange may pause for a second or two.
+std::vector<std::string> long_walks() {
+    std::vector<std::string> walks;
+    for (const std::string& w : WALKS)
+        walks.push_back(w + "," + way_back(w) + "," + w + "," + way_back(w) + "," + w);
+    return walks;
+}
+
 constexpr int BOT_COUNT = 7;
 constexpr int LONG_RUN_SECONDS = 300;  // the tests stop the bots themselves
 
@@ -22,11 +54,14 @@ protected:
     // Starts the server for eight players and the seven bots, waits until
     // every bot holds every other bot where it stands (at most `timeout_ms`),
     // stops the bots with SIGTERM and checks what each printed.
-    void play_and_check(int timeout_ms, int max_gap_ms) {
+    // Each bot first stands for `stand_frames`, so that everyone is in the
+    // game, whenever its count arrived, before anyone walks.
+    void play_and_check(const std::vector<std::string>& walks, int timeout_ms, int max_gap_ms, int stand_frames,
+                        int min_spots) {
         start_server(8);
         ASSERT_TRUE(wait_for_server_line("listening on :" + std::to_string(port), 10000));
-        for (const char* walk : WALKS)
-            start_bot(walk, LONG_RUN_SECONDS);
+        for (const std::string& walk : walks)
+            start_bot("S" + std::to_string(stand_frames) + "," + walk, LONG_RUN_SECONDS);
         ASSERT_TRUE(wait_for_server_line("game started with 8 players", 60000));
         std::string why;
         const bool agreed = wait_until(
@@ -68,9 +103,9 @@ protected:
                 ASSERT_NE(slot, 0);
                 std::string out_of_place;
                 EXPECT_TRUE(follows_path(view.seen[slot], views[a].path, &out_of_place))
-                    << "bot " << b << " watching bot " << a << " (" << WALKS[a] << "): " << out_of_place;
-                EXPECT_GE(distinct_spots(view.seen[slot]), 5)
-                    << "bot " << b << " saw bot " << a << " (" << WALKS[a] << ") jump instead of walk";
+                    << "bot " << b << " watching bot " << a << " (" << walks[a] << "): " << out_of_place;
+                EXPECT_GE(distinct_spots(view.seen[slot]), min_spots)
+                    << "bot " << b << " saw bot " << a << " (" << walks[a] << ") jump instead of walk";
                 for (const SeenRecord& s : view.seen[slot])
                     EXPECT_EQ(s.active, 1) << "bot " << b << " lost bot " << a << " at t=" << s.t;
             }
@@ -83,7 +118,8 @@ protected:
 };
 
 TEST_F(SevenBots, AllJoinAndEachSeesEveryOtherWalkToWhereItStands) {
-    play_and_check(90000, 2000);
+    ASSERT_EQ(way_back("LU15,R10"), "L10,RD15");
+    play_and_check(WALKS, 90000, 2000, 60, 5);
 }
 
 TEST_F(SevenBots, UnderTwentyPercentLossTheGameStillConverges) {
@@ -93,7 +129,9 @@ TEST_F(SevenBots, UnderTwentyPercentLossTheGameStillConverges) {
     ns = &lossy;
     // Under loss an exchange may wait for resends, never for the ten
     // seconds after which a player counts as gone.
-    play_and_check(180000, 10000);
+    // Seen between start and end at least once: the exchange went on
+    // while it walked.
+    play_and_check(long_walks(), 180000, 10000, 150, 3);
 }
 
 }  // namespace
