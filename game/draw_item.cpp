@@ -1,17 +1,7 @@
-// Checked drawing of datafile items.
+// Checked drawing of datafile items into the back buffer.
 #include "game/draw_item.h"
 
 #include "game/program.h"
-
-BITMAP* drawable_item(const DATAFILE* data, int index, const BITMAP* target) {
-    BITMAP* item = datafile_bitmap(data, index);
-    if (item == nullptr || target == nullptr)
-        return nullptr;
-    // Allegro's sprite and blit routines need matching depths.
-    if (bitmap_color_depth(item) != bitmap_color_depth(const_cast<BITMAP*>(target)))
-        return nullptr;
-    return item;
-}
 
 void draw_item(const DATAFILE* data, int index, int x, int y, bool mirrored) {
     BITMAP* item = drawable_item(data, index, back_buffer);

@@ -13,6 +13,6 @@ constexpr int ITEM_CONSOLE_BACK = 8;
 constexpr int ITEM_OVERLAY_FIRST = 9;
 constexpr int ITEM_OVERLAY_LAST = 20;
 constexpr int ITEM_TITLE = 21;
-constexpr int DIALOG_BACKDROP = 22;
+// Item 22 is DIALOG_BACKDROP, the picture behind dialogs (ui/dialog_context.h).
 constexpr int GLOBAL_ITEM_COUNT = 23;
 constexpr int TILESET_ITEM_COUNT = 75;

@@ -3,7 +3,7 @@
 #include "game/pause_menu.h"
 
 #include "game/quit_game.h"
-#include "ui/game_dialogs.h"
+#include "game/game_dialogs.h"
 
 #include <allegro.h>
 

@@ -6,6 +6,9 @@
 
 #include <allegro.h>
 
+#include "ui/datafile_picture.h"
+#include "ui/dialog_context.h"
+
 #include <atomic>
 
 constexpr int SCREEN_W_PX = 640;
@@ -22,6 +25,6 @@ extern std::atomic<int> close_requested;
 // Timer callback: raises frame_ready and nothing else.
 void frame_timer_tick();
 
-// The bitmap of item `index` of a datafile, or null when the table holds no
-// bitmap there (datafiles end with a DAT_END entry).
-BITMAP* datafile_bitmap(const DATAFILE* data, int index);
+// The dialog toolkit's view of back_buffer, the two datafiles and
+// close_requested; put in use before the first dialog runs.
+extern const DialogContext GAME_DIALOG_CONTEXT;

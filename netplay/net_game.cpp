@@ -66,7 +66,13 @@ int net_game_begin(NetGame& game, int count) {
 
 void net_game_end(NetGame& game) {
     game.player_count.store(0, std::memory_order_release);
-    net_game_wait_for_tick(game);
+    // Once the lock is ours no tick runs, and none that starts later gets
+    // past the count: the next game starts with clean bookkeeping even if
+    // its count is simply stored.
+    while (game.tick_lock.test_and_set(std::memory_order_acquire))
+        std::this_thread::yield();
+    reset_peers(game, 0);
+    game.tick_lock.clear(std::memory_order_release);
 }
 
 void net_game_wait_for_tick(NetGame& game) {

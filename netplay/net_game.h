@@ -100,8 +100,8 @@ int set_player_conn(NetGame& game, int p, NetConn* conn);
 // count. -1 and nothing changed for a count outside 2 to 8.
 int net_game_begin(NetGame& game, int count);
 // Ends the exchange: count 0, then waits until a running tick has
-// finished, so that the caller may close the connections. Touches no
-// connection and no player record.
+// finished, so that the caller may close the connections; clears the
+// per-peer bookkeeping. Touches no connection and no player record.
 void net_game_end(NetGame& game);
 // Waits until no tick runs: takes the tick lock and releases it again.
 void net_game_wait_for_tick(NetGame& game);

@@ -36,12 +36,8 @@ TEST_F(TickThreadsTest, TwoThreadsTickTheGameWhileItIsPlayedAndLeft) {
     set_player_conn(net_game, 2, pair.server);
     listen_conn = listener;
     TickMember client;
-    net_game_init(client.game, &client.players);
-    start_players(client.players, 2);
-    client.game.is_client = 1;
-    set_player_conn(client.game, 2, pair.client);
+    ASSERT_TRUE(begin_pair_game(client, pair.client, 1));
     record(client.game, 1).x = -6;
-    ASSERT_EQ(net_game_begin(client.game, 2), 0);
     ASSERT_EQ(net_game_begin(net_game, 2), 0);
 
     std::atomic<bool> stop_server{false}, stop_client{false};

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,20 @@ Bytes blocks_message(const std::vector<std::pair<int16_t, int16_t>>& positions, 
     return out;
 }
 
+// A data packet of the reliable layer holding one block at x, y 1.
+Bytes states_packet(uint32_t seq, int16_t x) {
+    const Bytes block = blocks_message({{x, 1}});
+    return data_packet(seq, std::string(block.begin(), block.end()));
+}
+
 int send_bytes(NetConn* conn, const Bytes& bytes) { return conn_send(conn, bytes.data(), static_cast<int>(bytes.size())); }
 
-int waiting_messages(NetConn* conn) {
-    int waiting = -1;
-    conn_counts(conn, &waiting, nullptr);
-    return waiting;
+// Messages sent on a connection whose peer has not taken anything in since
+// (and so acknowledged nothing): all the messages it was sent.
+int sent_unacknowledged(NetConn* conn) {
+    int unacked = -1;
+    conn_counts(conn, nullptr, &unacked);
+    return unacked;
 }
 
 TEST_F(TickTest, TwoPlayersServerSendsFirstAndThenWaitsForTheAnswer) {
@@ -76,10 +85,10 @@ TEST_F(TickTest, TwoPlayersServerSendsFirstAndThenWaitsForTheAnswer) {
     place(client, -30, 13);
 
     EXPECT_EQ(net_game_tick(server), TICK_RAN);
-    EXPECT_EQ(conn_pending(to_client), STATE_BLOCK_SIZE);
     for (int i = 0; i < 5; i++)
         net_game_tick(server);
-    EXPECT_EQ(waiting_messages(to_client), 1) << "the server sent again before the answer came";
+    EXPECT_EQ(sent_unacknowledged(player_conn(server, 2)), 1) << "the server sent again before the answer came";
+    EXPECT_EQ(conn_pending(to_client), STATE_BLOCK_SIZE);
 
     EXPECT_EQ(net_game_tick(client), TICK_RAN);
     const PlayerRecord& seen = record(client, 2);
@@ -208,7 +217,7 @@ TEST_F(TickTest, AClientThatStopsAnsweringStopsReceivingWhileTheOtherGoesOn) {
     }
     EXPECT_EQ(record(group.client(2), 2).x, -180);
     EXPECT_EQ(server.peers[0].rounds, 29u);
-    EXPECT_EQ(waiting_messages(player_conn(group.client(3), 2)), 1) << "the silent client was sent more";
+    EXPECT_EQ(sent_unacknowledged(player_conn(server, 3)), 1) << "the silent client was sent more";
     EXPECT_EQ(record(server, 3).x, 0) << "nothing came from the silent client";
 
     // It answers again: first to the old states, then it is served anew.
@@ -321,78 +330,95 @@ TEST_F(TickTest, NothingHappensWithoutAGameOrWhileAnotherTickRuns) {
     EXPECT_EQ(net_game_tick(server), TICK_NO_GAME);
 }
 
-// A raw peer plays the client and never acknowledges: after a window of
+// The first game's last states were never answered; the next game over
+// the same connections (its count simply stored, or begun) sends first.
+TEST_F(TickTest, AGameAfterAnEndedOneStartsWithTheServerSending) {
+    TickGroup group;
+    ASSERT_TRUE(group.join(DRIVER_ID_LOCAL_HOST, 2));
+    NetGame& server = group.server();
+    net_game_tick(server);
+    for (int again = 0; again < 2; again++) {
+        net_game_end(server);
+        EXPECT_EQ(net_game_tick(server), TICK_NO_GAME);
+        if (again == 0)
+            server.player_count = 2;
+        else
+            ASSERT_EQ(net_game_begin(server, 2), 0);
+        net_game_tick(server);
+        EXPECT_EQ(sent_unacknowledged(player_conn(server, 2)), 2 + again);
+    }
+}
+
+// A two-player game whose other end the test plays by hand with a raw peer.
+class RawPeerTickTest : public TickTest {
+protected:
+    void begin(int is_client) {
+        peer.emplace();
+        NetConn* conn = connect_to(*peer);
+        ASSERT_NE(conn, nullptr);
+        ASSERT_TRUE(begin_pair_game(member, conn, is_client));
+    }
+    void TearDown() override {
+        peer.reset();
+        TickTest::TearDown();
+    }
+    std::optional<RawPeer> peer;
+    TickMember member;
+};
+
+// The raw peer plays the client and never acknowledges: after a window of
 // sends the server's next send is refused, and it must go out once the
 // acknowledgements arrive.
-TEST_F(TickTest, ServerSendsARefusedStatesMessageOnALaterTick) {
-    RawPeer peer;
-    NetConn* conn = connect_to(peer);
-    ASSERT_NE(conn, nullptr);
-    PlayerTable players{};
-    NetGame server;
-    net_game_init(server, &players);
-    start_players(players, 2);
-    set_player_conn(server, 2, conn);
-    ASSERT_EQ(net_game_begin(server, 2), 0);
+TEST_F(RawPeerTickTest, ServerSendsARefusedStatesMessageOnALaterTick) {
+    ASSERT_NO_FATAL_FAILURE(begin(0));
+    NetGame& server = member.game;
 
     const int window = DEFAULT_CONN_SETTINGS.outqueue_size;
     for (uint32_t seq = 1; seq <= static_cast<uint32_t>(window); seq++) {
         net_game_tick(server);
-        ASSERT_EQ(data_seqs(peer.take_all()), std::vector<uint32_t>{seq});
-        peer.send(data_packet(seq, std::string(STATE_BLOCK_SIZE, '\0')));
+        ASSERT_EQ(data_seqs(peer->take_all()), std::vector<uint32_t>{seq});
+        peer->send(data_packet(seq, std::string(STATE_BLOCK_SIZE, '\0')));
     }
     for (int i = 0; i < 3; i++)
         net_game_tick(server);
-    EXPECT_TRUE(data_seqs(peer.take_all()).empty());
+    EXPECT_TRUE(data_seqs(peer->take_all()).empty());
     EXPECT_GE(server.peers[0].refused, 1u);
     EXPECT_EQ(server.peers[0].state_sent, 0);
 
     for (uint32_t seq = 1; seq <= static_cast<uint32_t>(window); seq++)
-        peer.send(ack_packet(seq));
+        peer->send(ack_packet(seq));
     net_game_tick(server);
-    EXPECT_EQ(data_seqs(peer.take_all()), std::vector<uint32_t>{static_cast<uint32_t>(window + 1)});
+    EXPECT_EQ(data_seqs(peer->take_all()), std::vector<uint32_t>{static_cast<uint32_t>(window + 1)});
 }
 
-// A raw peer plays the server and never acknowledges the client's answers.
-TEST_F(TickTest, ClientSendsARefusedAnswerBeforeAnythingNewer) {
-    RawPeer peer;
-    NetConn* conn = connect_to(peer);
-    ASSERT_NE(conn, nullptr);
-    PlayerTable players{};
-    NetGame client;
-    net_game_init(client, &players);
-    start_players(players, 2);
-    client.is_client = 1;
-    set_player_conn(client, 2, conn);
-    ASSERT_EQ(net_game_begin(client, 2), 0);
-    auto states = [](uint32_t seq) {
-        const auto x = static_cast<int16_t>(-static_cast<int>(seq));
-        const Bytes block = blocks_message({{x, 1}});
-        return data_packet(seq, std::string(block.begin(), block.end()));
-    };
+// The raw peer plays the server and never acknowledges the client's answers.
+TEST_F(RawPeerTickTest, ClientSendsARefusedAnswerBeforeAnythingNewer) {
+    ASSERT_NO_FATAL_FAILURE(begin(1));
+    NetGame& client = member.game;
+    auto states = [](uint32_t seq) { return states_packet(seq, static_cast<int16_t>(-static_cast<int>(seq))); };
 
     const uint32_t window = DEFAULT_CONN_SETTINGS.outqueue_size;
     for (uint32_t seq = 1; seq <= window; seq++) {
-        peer.send(states(seq));
+        peer->send(states(seq));
         net_game_tick(client);
-        ASSERT_EQ(data_seqs(peer.take_all()), std::vector<uint32_t>{seq});
+        ASSERT_EQ(data_seqs(peer->take_all()), std::vector<uint32_t>{seq});
     }
-    peer.send(states(window + 1));
+    peer->send(states(window + 1));
     net_game_tick(client);
     EXPECT_EQ(record(client, 2).x, -static_cast<int>(window + 1));
-    EXPECT_TRUE(data_seqs(peer.take_all()).empty());
+    EXPECT_TRUE(data_seqs(peer->take_all()).empty());
     EXPECT_EQ(client.peers[0].answer_owed, 1);
 
     // Newer states wait behind the owed answer.
-    peer.send(states(window + 2));
+    peer->send(states(window + 2));
     net_game_tick(client);
     EXPECT_EQ(record(client, 2).x, -static_cast<int>(window + 1)) << "newer states were taken before the answer went";
-    EXPECT_TRUE(data_seqs(peer.take_all()).empty());
+    EXPECT_TRUE(data_seqs(peer->take_all()).empty());
 
     for (uint32_t seq = 1; seq <= window; seq++)
-        peer.send(ack_packet(seq));
+        peer->send(ack_packet(seq));
     net_game_tick(client);
-    EXPECT_EQ(data_seqs(peer.take_all()), (std::vector<uint32_t>{window + 1, window + 2}));
+    EXPECT_EQ(data_seqs(peer->take_all()), (std::vector<uint32_t>{window + 1, window + 2}));
     EXPECT_EQ(record(client, 2).x, -static_cast<int>(window + 2));
     EXPECT_EQ(client.peers[0].answer_owed, 0);
 }
@@ -413,13 +439,9 @@ TEST_F(TickTest, ServerAnswersRepeatedConnectRequestsDuringTheGame) {
     ASSERT_EQ(lost_reply.size(), 1u);
     const std::string accepted_address = lost_reply[0].sender;
 
-    PlayerTable players{};
-    NetGame server;
-    net_game_init(server, &players);
-    start_players(players, 2);
-    server.listen_conn = listener;
-    set_player_conn(server, 2, accepted);
-    ASSERT_EQ(net_game_begin(server, 2), 0);
+    TickMember member;
+    ASSERT_TRUE(begin_pair_game(member, accepted, 0, listener));
+    NetGame& server = member.game;
     net_game_tick(server);
     peer.take_all();
 
@@ -430,8 +452,7 @@ TEST_F(TickTest, ServerAnswersRepeatedConnectRequestsDuringTheGame) {
         answered = answered || (p.bytes == Bytes(8, 0) && p.sender == accepted_address);
     EXPECT_TRUE(answered) << "the repeated request got no accept reply";
     peer.target(accepted_address);
-    const Bytes block = blocks_message({{-42, 43}});
-    peer.send(data_packet(1, std::string(block.begin(), block.end())));
+    peer.send(states_packet(1, -42));
     net_game_tick(server);
     EXPECT_EQ(record(server, 2).x, -42);
 
@@ -442,7 +463,7 @@ TEST_F(TickTest, ServerAnswersRepeatedConnectRequestsDuringTheGame) {
     const std::vector<Packet> reply = stranger.take_all();
     ASSERT_EQ(reply.size(), 1u);
     stranger.target(reply[0].sender);
-    stranger.send(data_packet(1, std::string(block.begin(), block.end())));
+    stranger.send(states_packet(1, -42));
     for (int i = 0; i < 3; i++)
         net_game_tick(server);
     EXPECT_TRUE(ack_seqs(stranger.take_all()).empty()) << "a connection made during the game was kept";

@@ -34,6 +34,15 @@ int wait_for_message(NetConn* conn, int ms) {
     return 0;
 }
 
+bool begin_pair_game(TickMember& member, NetConn* conn, int is_client, NetConn* listener) {
+    net_game_init(member.game, &member.players);
+    start_players(member.players, 2);
+    member.game.is_client = is_client;
+    member.game.listen_conn = listener;
+    set_player_conn(member.game, FIRST_REMOTE_PLAYER, conn);
+    return net_game_begin(member.game, 2) == 0;
+}
+
 namespace {
 
 // The address clients connect to: the listener's own, on 127.0.0.1 for

@@ -24,6 +24,11 @@ PlayerRecord& record(NetGame& game, int n);
 // reports, 0 when none came within `ms` milliseconds.
 int wait_for_message(NetConn* conn, int ms = 3000);
 
+// Begins a two-player game of the member over one connection (as client
+// when is_client is 1), with `listener` as the server's listening
+// connection. False when the game could not begin.
+bool begin_pair_game(TickMember& member, NetConn* conn, int is_client, NetConn* listener = nullptr);
+
 class TickGroup {
 public:
     // Opens a listener on the driver and joins count - 1 clients to it one
