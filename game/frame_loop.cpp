@@ -9,6 +9,7 @@
 #include "game/quit_game.h"
 #include "game/renderer.h"
 #include "game/world.h"
+#include "netplay/network_tick.h"
 
 #include <cstdio>
 
@@ -68,7 +69,9 @@ void wait_for_frame() {
 void run_frame_loop() {
     while (quit_requested == 0) {
         draw_frame();
-        // The network tick runs here during a network game.
+        // Besides the 10 ms timer, once per frame during a network game.
+        if (net_player_count != 0)
+            network_tick();
         wait_for_frame();
         blit(back_buffer, screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
     }

@@ -1,9 +1,11 @@
-// The pause menu's results: "Quit" ends the game after this frame; the
-// editor and the network set-up are not there yet, so they lead back to the game.
+// The pause menu's results: "Quit" ends the game after this frame, "Network"
+// runs the network game set-up; the editor is not there yet and leads back
+// to the game.
 #include "game/pause_menu.h"
 
 #include "game/quit_game.h"
 #include "game/game_dialogs.h"
+#include "netplay/network_dialog.h"
 
 #include <allegro.h>
 
@@ -15,7 +17,7 @@ void pause_menu_step() {
         // The map editor runs here; the frame carries on when it returns.
         break;
     case PAUSE_NETWORK:
-        // The network game set-up runs here.
+        network_dialog();
         break;
     case PAUSE_QUIT:
         quit_game();  // the rest of this frame still runs

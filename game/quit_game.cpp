@@ -3,9 +3,13 @@
 
 #include "game/frame_loop.h"
 #include "game/program.h"
+#include "netplay/net_game.h"
+#include "netplay/network_session.h"
 
 void quit_game() {
-    // A running network game is left here first, once network play exists.
+    // The other players see this one leave before the program ends.
+    if (net_player_count != 0)
+        leave_network_game();
     quit_requested = 1;
 }
 

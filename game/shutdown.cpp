@@ -3,6 +3,7 @@
 
 #include "game/program.h"
 #include "net/netlib.h"
+#include "netplay/network_tick.h"
 
 void shut_down() {
     unload_datafile(tileset_data);
@@ -11,6 +12,8 @@ void shut_down() {
     global_data = nullptr;
     destroy_bitmap(back_buffer);
     back_buffer = nullptr;
+    // No tick may run on the timer thread once the library has stopped.
+    remove_int(network_tick);
     // Closes every connection and channel and stops every started driver.
     netlib_stop();
     allegro_exit();

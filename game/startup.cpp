@@ -4,6 +4,7 @@
 
 #include "game/program.h"
 #include "net/netlib.h"
+#include "netplay/network_tick.h"
 
 #include <cerrno>
 #include <csignal>
@@ -107,6 +108,8 @@ int start_game() {
         return fail("Error creating back buffer!");
     if (install_int(frame_timer_tick, 1) != 0)
         return fail("Error installing frame timer!");
-    // The network tick's 10 ms timer is installed here during network play.
+    // It does nothing while no network game runs.
+    if (install_int(network_tick, NETWORK_TICK_PERIOD_MS) != 0)
+        return fail("Error installing network timer!");
     return 0;
 }

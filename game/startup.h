@@ -2,6 +2,8 @@
 // back buffer and the frame timer, each step checked.
 #pragma once
 
+constexpr int NETWORK_TICK_PERIOD_MS = 10;  // the network tick's timer
+
 // Runs every start-up step. On a failure its message has been shown and the
 // game library left; the result is then 1, else 0.
 int start_game();

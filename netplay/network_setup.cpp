@@ -32,11 +32,6 @@ constexpr NoticeWords NOTICE_WORDS[NOTICE_COUNT] = {
     {"Warning!", "Connection failed!"},
 };
 
-void tell(const SetupHooks& hooks, int notice) {
-    if (hooks.notice)
-        hooks.notice(notice);
-}
-
 bool giving_up(const SetupHooks& hooks) {
     return hooks.give_up && hooks.give_up() != 0;
 }
@@ -66,6 +61,11 @@ void close_slot(NetConn*& slot) {
 
 }  // namespace
 
+void setup_tell(const SetupHooks& hooks, int notice) {
+    if (hooks.notice)
+        hooks.notice(notice);
+}
+
 const char* setup_notice_title(int notice) {
     return notice >= 0 && notice < NOTICE_COUNT ? NOTICE_WORDS[notice].title : "";
 }
@@ -76,15 +76,15 @@ const char* setup_notice_text(int notice) {
 
 int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks) {
     if (n == 1) {
-        tell(hooks, NOTICE_SERVER_STARTS);
+        setup_tell(hooks, NOTICE_SERVER_STARTS);
         // The empty binding: the driver's default local address and port.
         listener = conn_open(driver_id, "");
         if (listener == nullptr) {
-            tell(hooks, NOTICE_OPEN_FAILED);
+            setup_tell(hooks, NOTICE_OPEN_FAILED);
             return SETUP_OPEN_FAILED;
         }
         if (conn_listen(listener) != 0) {
-            tell(hooks, NOTICE_ERROR);
+            setup_tell(hooks, NOTICE_ERROR);
             return SETUP_WAIT_FAILED;
         }
     }
@@ -101,10 +101,10 @@ int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, co
 int start_as_client(int driver_id, NetConn*& slot, const char* address, const SetupHooks& hooks) {
     slot = conn_open(driver_id, nullptr);
     if (slot == nullptr) {
-        tell(hooks, NOTICE_OPEN_FAILED);
+        setup_tell(hooks, NOTICE_OPEN_FAILED);
         return SETUP_OPEN_FAILED;
     }
-    tell(hooks, NOTICE_CLIENT_STARTS);
+    setup_tell(hooks, NOTICE_CLIENT_STARTS);
     std::fflush(stdout);
     // One progress call and one poll per cycle, as conn_connect_watch does,
     // but the pause between polls is given up as soon as the hooks ask.
@@ -123,7 +123,7 @@ int start_as_client(int driver_id, NetConn*& slot, const char* address, const Se
     }
     if (poll > 0)
         return SETUP_OK;
-    tell(hooks, NOTICE_ERROR);
+    setup_tell(hooks, NOTICE_ERROR);
     close_slot(slot);
     return SETUP_WAIT_FAILED;
 }
@@ -178,9 +178,9 @@ int gather_clients(int driver_id, int count, NetConn** conns, NetConn*& listener
         if (result != SETUP_OK)
             return result;
         if (p == 2)
-            tell(hooks, NOTICE_FOUND_FIRST);
+            setup_tell(hooks, NOTICE_FOUND_FIRST);
         else if (p == 3)
-            tell(hooks, NOTICE_FOUND_SECOND);
+            setup_tell(hooks, NOTICE_FOUND_SECOND);
     }
     return send_player_count(conns, count);
 }

@@ -55,6 +55,9 @@ struct SetupHooks {
     void (*sleep_ms)(int ms);    // gives the processor away for about ms milliseconds
 };
 
+// Tells a notice through the hooks, when they show notices at all.
+void setup_tell(const SetupHooks& hooks, int notice);
+
 // Waits for the n-th client (n from 1). For n = 1 first tells
 // NOTICE_SERVER_STARTS, opens `listener` on the driver's default local
 // address and listens (SETUP_OPEN_FAILED after NOTICE_OPEN_FAILED,

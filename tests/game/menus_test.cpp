@@ -146,25 +146,29 @@ TEST_F(Menus, NameEntryShowsOverTheTitleAloneAndSetUpKeepsTheName) {
 }
 
 TEST_F(Menus, PauseMenuResultsAndTheRestOfTheFrame) {
+    constexpr int DRIVER_CANCEL[] = {290, 275};
     struct Case {
         const char* name;
-        ScriptStep step;
+        Steps steps;  // after the menu's first pass
         int quit;
+        int passes;
     } cases[] = {
-        {"Continue", click(CONTINUE), 0},
-        {"Level Editor returns to the game", click(LEVEL_EDITOR), 0},
-        {"Network returns to the game", click(NETWORK), 0},
-        {"KEY_TILDE", tilde(), 0},
-        {"Quit", click(PAUSE_QUIT_AT), 1},
+        {"Continue", {click(CONTINUE)}, 0, 2},
+        {"Level Editor returns to the game", {click(LEVEL_EDITOR)}, 0, 2},
+        // The network set-up's first dialog opens; its "Cancel" leads back.
+        {"Network, then Cancel", {click(NETWORK), {}, click(DRIVER_CANCEL)}, 0, 5},
+        {"KEY_TILDE", {tilde()}, 0, 2},
+        {"Quit", {click(PAUSE_QUIT_AT)}, 1, 2},
     };
     for (const Case& c : cases) {
         SetUp();
         Script script;
-        script.steps = {{}, c.step};
+        script.steps = then({{}}, c.steps);
         // Keypad * is down too: its print comes after the menu in the frame.
         frames(script, {KEY_F12, KEY_ASTERISK});
         EXPECT_EQ(quit_requested, c.quit) << c.name;
-        EXPECT_EQ(script.passes, 2) << c.name;
+        EXPECT_EQ(script.passes, c.passes) << c.name;
+        EXPECT_EQ(script.ran_out, 0) << c.name;
         EXPECT_EQ(console_count, 4) << c.name << ": the rest of the frame ran";
         EXPECT_EQ(player(1).active, 1) << c.name;
     }

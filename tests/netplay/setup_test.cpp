@@ -1,6 +1,8 @@
 // The network set-up without a display: reading the typed choices, the
-// driver list, the count message, and server and clients gathering over
-// the local host driver in one process (the server on a thread of its own).
+// driver list, the count message, server and clients gathering over the
+// local host driver in one process (the server on a thread of its own), and
+// starting and leaving the game on its records.
+#include "netplay/network_session.h"
 #include "netplay/network_setup.h"
 #include "netplay/setup_choices.h"
 #include "tests/net/support/net_fixture.h"
@@ -470,6 +472,67 @@ TEST(SetupNotices, WordsOfEveryNotice) {
         EXPECT_STREQ(setup_notice_title(c.notice), c.title) << c.notice;
         EXPECT_STREQ(setup_notice_text(c.notice), c.text) << c.notice;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetworkSession, BeginActivatesThePlayersOfTheCountThenPublishesIt) {
+    PlayerTable players{};
+    NetGame game;
+    net_game_init(game, &players);
+    for (int bad : {0, 1, 9, -2}) {
+        EXPECT_EQ(begin_network_game(game, bad), -1) << bad;
+        EXPECT_EQ(game.player_count, 0);
+    }
+    for (const PlayerRecord& r : players)
+        EXPECT_EQ(r.active, 0) << "a refused count changes no record";
+
+    players[2].x = 99;  // player 3, stale
+    players[3].x = 55;  // player 4 stays out of a game of three
+    ASSERT_EQ(begin_network_game(game, 3), 0);
+    EXPECT_EQ(game.player_count, 3);
+    for (int p : {2, 3}) {
+        const PlayerRecord& r = players[p - 1];
+        EXPECT_EQ(r.active, 1) << p;
+        EXPECT_EQ(r.x, 0) << p;
+        EXPECT_EQ(r.y, 1) << p;
+        EXPECT_EQ(r.facing, 4) << p;
+        EXPECT_EQ(r.frame, 2) << p;
+    }
+    EXPECT_EQ(players[0].active, 0) << "the local player is not touched";
+    EXPECT_EQ(players[3].active, 0);
+    EXPECT_EQ(players[3].x, 55);
+}
+
+TEST(NetworkSession, LeaveClosesEveryConnectionAndEmptiesEverySlot) {
+    ASSERT_EQ(netlib_start(), 0);
+    ASSERT_EQ(driver_start(DRIVER_ID_LOCAL_HOST), 1);
+    PlayerTable players{};
+    NetGame game;
+    net_game_init(game, &players);
+    game.listen_conn = conn_open(DRIVER_ID_LOCAL_HOST, "40");
+    std::array<NetConn*, 3> opened{};
+    for (size_t i = 0; i < opened.size(); i++)
+        game.player_conns[i == 2 ? 6 : i] = opened[i] = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
+    ASSERT_EQ(begin_network_game(game, 8), 0);
+    NetConn* listener = game.listen_conn;
+
+    leave_game(game);
+    EXPECT_EQ(game.player_count, 0);
+    for (int p = 2; p <= 8; p++)
+        EXPECT_EQ(players[p - 1].active, 0) << p;
+    EXPECT_EQ(game.listen_conn, nullptr);
+    for (NetConn* c : game.player_conns)
+        EXPECT_EQ(c, nullptr);
+    for (NetConn* c : opened)
+        EXPECT_EQ(conn_close(c), -1) << "closed by leave_game";
+    EXPECT_EQ(conn_close(listener), -1);
+
+    leave_game(game);  // nothing left to close: nothing happens
+    EXPECT_EQ(game.player_count, 0);
+    netlib_stop();
 }
 
 }  // namespace

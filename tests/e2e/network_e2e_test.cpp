@@ -1,0 +1,294 @@
+// Network play on the real binary: game processes on 127.0.0.1, each under
+// its own Xvfb, driven through the pause menu's "Network" and the set-up
+// dialogs with xdotool. One server and one client, then a server for three
+// with two clients: after a client walks right, the server (and the other
+// client) draw it where the two scroll positions put it, and the client's
+// standard output holds its progress dots. The game's UDP port is fixed.
+#include "tests/e2e/dialog_frames.h"
+#include "tests/e2e/game_fixture.h"
+#include "tests/e2e/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const Rgb WHITE{255, 255, 255};
+
+// The set-up's dialogs on the screen.
+constexpr ScreenFrame DRIVER_FRAME{100, 100, 475, 300};
+constexpr ScreenFrame ADDRESS_FRAME{100, 100, 475, 225};
+constexpr ScreenFrame COUNT_FRAME{100, 100, 450, 220};
+constexpr ScreenFrame BOX_FRAME{100, 100, 400, 300};
+constexpr ScreenPoint NETWORK_BUTTON{125, 190};
+constexpr ScreenPoint DRIVER_CONTINUE{170, 275}, ADDRESS_CONTINUE{175, 205}, LISTEN{160, 185}, BOX_OK{250, 278};
+// Where fields write their text, and where titles and message lines are.
+constexpr ScreenPoint DRIVER_TEXT{108, 225}, ADDRESS_TEXT{108, 155}, COUNT_TEXT{113, 145};
+constexpr ScreenPoint TITLE_AT{105, 105}, MESSAGE_AT{113, 127};
+// Beside every dialog, over the ground of the start position.
+constexpr ScreenPoint POINTER_SPOT{450, 400};
+// The local player's walk frame.
+constexpr int PLAYER_X = 304, PLAYER_Y = 176, SPRITE = 32;
+
+// One game with its own X server. The end-to-end fixture's helpers serve
+// every seat.
+class Seat : public GameE2E {
+public:
+    void TestBody() override {}
+    // Starts Xvfb and the game and brings it into play; "" or what went wrong.
+    std::string open(const std::string& name) {
+        SetUp();
+        if (!xvfb_ || !xvfb_->ready())
+            return "no X server";
+        game_ = start();
+        live_ = std::make_unique<LiveScreen>(xvfb_->framebuffer_path());
+        return reach_play(*game_, name);
+    }
+    ~Seat() override {
+        if (game_)
+            game_->process().stop();
+    }
+
+    bool running() { return game_ && game_->process().running(); }
+    std::string output() const { return game_ ? game_->output() : ""; }
+    const LiveScreen& live() const { return *live_; }
+
+    bool wait_for(const std::function<bool()>& ready, int timeout_ms = 10000) {
+        return wait_until(ready, [&] { return running(); }, timeout_ms);
+    }
+    bool titled(ScreenFrame frame, const std::string& title) {
+        return frame_shown(*live_, frame) &&
+               text_mismatches(*live_, TITLE_AT.x, TITLE_AT.y, title, WHITE, static_cast<int>(title.size())) == 0;
+    }
+    bool message_reads(const std::string& text) {
+        return text_mismatches(*live_, MESSAGE_AT.x, MESSAGE_AT.y, text, WHITE, static_cast<int>(text.size())) == 0;
+    }
+    // Waits for the dialog of that frame and title.
+    bool shows(ScreenFrame frame, const std::string& title, int timeout_ms = 10000) {
+        return wait_for([&] { return titled(frame, title); }, timeout_ms);
+    }
+    bool field_reads(ScreenPoint at, const std::string& text) {
+        return wait_for([&] { return text_mismatches(*live_, at.x, at.y, text, WHITE, FIELD_CHARS) == 0; }, 5000);
+    }
+    // Clicks a control until the dialog titled `title` has gone (a busy
+    // machine may let a short hold pass unseen), at most three times. The
+    // short hold leaves the next dialog's control under the pointer alone.
+    bool click_away(ScreenPoint at, ScreenFrame frame, const std::string& title) {
+        for (int attempt = 0; attempt < 3; attempt++) {
+            if (!click_at(display(), at.x, at.y, 20) || !move_pointer(display(), PARK_X, PARK_Y))
+                return false;
+            if (wait_for([&] { return !titled(frame, title); }, 2000))
+                return true;
+        }
+        return false;
+    }
+    // The same for a box the program answers by waiting for its peers: the
+    // screen keeps the box, but the pointer, shown only while a dialog runs,
+    // goes from beside it.
+    bool pointer_gone() {
+        for (int y = POINTER_SPOT.y + 2; y < POINTER_SPOT.y + 10; y++)
+            for (int x = POINTER_SPOT.x + 2; x < POINTER_SPOT.x + 5; x++)
+                if (!is_ground(live_->at(x, y)))
+                    return false;
+        return true;
+    }
+    // Presses the button at `at` and lets go only once the pointer has left
+    // it: a box that opens under the same button meanwhile is not clicked.
+    bool press_and_leave(ScreenPoint at) {
+        return run_tool({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "mousedown", "1", "sleep",
+                         "0.05", "mousemove", std::to_string(POINTER_SPOT.x), std::to_string(POINTER_SPOT.y),
+                         "mouseup", "1"},
+                        display_env(display()), 4000) == 0;
+    }
+    // Clicks until the box titled `title` has given way to another dialog
+    // or to a wait, at most five times.
+    bool click_into_wait(ScreenPoint at, const std::string& title) {
+        for (int attempt = 0; attempt < 5; attempt++) {
+            if (!press_and_leave(at))
+                return false;
+            if (wait_for([&] { return pointer_gone() || !titled(BOX_FRAME, title); }, 2000))
+                return true;
+        }
+        return false;
+    }
+    bool type_into(ScreenPoint field, const std::string& text) {
+        return type_text(display(), text) && move_pointer(display(), PARK_X, PARK_Y) && field_reads(field, text);
+    }
+    // The pause menu's "Network", driver 3: up to the address dialog.
+    std::string to_address_dialog() {
+        for (int press = 0; press < 3 && !frame_shown(*live_, PAUSE_FRAME); press++)
+            if (!hold_key(display(), "F12", 60) || wait_for([&] { return frame_shown(*live_, PAUSE_FRAME); }, 1500))
+                break;
+        if (!frame_shown(*live_, PAUSE_FRAME))
+            return "the pause menu never showed";
+        if (!click_away(NETWORK_BUTTON, PAUSE_FRAME, "Paused") || !shows(DRIVER_FRAME, "Available Network Drivers"))
+            return "\"Network\" did not open the driver dialog";
+        if (!type_into(DRIVER_TEXT, "3"))
+            return "the driver field never showed 3";
+        if (!click_away(DRIVER_CONTINUE, DRIVER_FRAME, "Available Network Drivers") ||
+            !shows(ADDRESS_FRAME, "Connecting"))
+            return "driver 3 did not lead to the address dialog";
+        return "";
+    }
+    // Becomes the server for `players` and confirms the start message.
+    std::string listen(const std::string& players) {
+        const std::string to = to_address_dialog();
+        if (!to.empty())
+            return to;
+        if (!click_away(ADDRESS_CONTINUE, ADDRESS_FRAME, "Connecting") || !shows(COUNT_FRAME, "Network game"))
+            return "a blank address did not ask for the number of players";
+        if (!type_into(COUNT_TEXT, players))
+            return "the count field never showed " + players;
+        if (!click_away(LISTEN, COUNT_FRAME, "Network game") || !shows(BOX_FRAME, "Starting as server"))
+            return "\"Listen\" did not start the server";
+        if (!click_into_wait(BOX_OK, "Starting as server"))
+            return "the server's start message stayed";
+        return "";
+    }
+    // Becomes a client of `address` and confirms the start message.
+    std::string connect(const std::string& address) {
+        const std::string to = to_address_dialog();
+        if (!to.empty())
+            return to;
+        if (!type_into(ADDRESS_TEXT, address))
+            return "the address field never showed " + address;
+        if (!click_away(ADDRESS_CONTINUE, ADDRESS_FRAME, "Connecting") || !shows(BOX_FRAME, "Starting as client"))
+            return "the address did not start a client";
+        if (!click_into_wait(BOX_OK, "Starting as client"))
+            return "the client's start message stayed";
+        return "";
+    }
+    // Waits (at most 20 s: a poll a second) for a message box with this
+    // title and first line, and confirms it.
+    std::string confirm(const std::string& title, const std::string& text) {
+        if (!wait_for([&] { return titled(BOX_FRAME, title) && message_reads(text); }, 20000))
+            return "\"" + text + "\" never showed; output: " + output();
+        if (!click_into_wait(BOX_OK, title))
+            return "\"" + text + "\" stayed";
+        return "";
+    }
+    // Back in the frame loop: the ground shows where the dialogs were.
+    bool playing() {
+        return wait_for([&] {
+            return !frame_shown(*live_, BOX_FRAME) && near(live_->at(150, 280), FIXTURE_GROUND_COLOUR, 12) &&
+                   near(live_->at(440, 130), FIXTURE_GROUND_COLOUR, 12);
+        });
+    }
+    // The local x as keypad * prints it: line 2 of the console reads
+    // "X position: x" for one x of the walk, -6 steps at a time.
+    bool printed_x(int* x) {
+        if (!hold_key(display(), "KP_Multiply", 45) || !show_console())
+            return false;
+        sleep_ms(150);
+        const Screenshot s = shot();
+        for (int steps = 0; steps <= 80; steps++)
+            if (console_line_mismatches(s, 2, "X position: " + std::to_string(-6 * steps)) == 0) {
+                *x = -6 * steps;
+                return true;
+            }
+        return false;
+    }
+    // A standing remote player at screen x `px`: the stand colour across the
+    // sprite on its middle row and ground just right of it.
+    bool sprite_at(const auto& picture, int px) {
+        const int y = PLAYER_Y + SPRITE / 2;
+        return near(picture.at(px + 1, y), FIXTURE_STAND_COLOUR) &&
+               near(picture.at(px + SPRITE - 2, y), FIXTURE_STAND_COLOUR) &&
+               near(picture.at(px + 1, PLAYER_Y + 1), FIXTURE_STAND_COLOUR) &&
+               near(picture.at(px + 1, PLAYER_Y + SPRITE - 2), FIXTURE_STAND_COLOUR) &&
+               is_ground(picture.at(px + SPRITE + 1, y)) && is_ground(picture.at(px + 1, PLAYER_Y - 2));
+    }
+    bool shows_remote_at(int px) {
+        return wait_for([&] { return sprite_at(*live_, px); }, 5000) && sprite_at(shot(), px);
+    }
+    bool walk_right(int hold_ms) { return hold_key(display(), "Right", hold_ms); }
+
+private:
+    std::unique_ptr<GameSession> game_;
+    std::unique_ptr<LiveScreen> live_;
+};
+
+class NetworkE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string missing;
+        if (!x_tools_available(&missing))
+            GTEST_SKIP() << missing << " is not installed; the end-to-end tests need Xvfb, xdotool and import";
+    }
+
+    // A server for `players` and players - 1 clients, gathered through the
+    // dialogs; "" or what went wrong.
+    std::string gather(int players) {
+        for (int i = 0; i < players; i++) {
+            seats.push_back(std::make_unique<Seat>());
+            const std::string opened = seats.back()->open(i == 0 ? "server" : "client");
+            if (!opened.empty())
+                return "seat " + std::to_string(i) + ": " + opened;
+        }
+        Seat& server = *seats[0];
+        std::string step = server.listen(std::to_string(players));
+        if (!step.empty())
+            return "server: " + step;
+        const char* found[] = {"Found 1st player!", "Found 2nd player!"};
+        for (int i = 1; i < players; i++) {
+            // With the port given and without: both name the default port.
+            step = seats[i]->connect(i == 1 ? "127.0.0.1" : "127.0.0.1:24785");
+            if (!step.empty())
+                return "client " + std::to_string(i) + ": " + step;
+            if (i <= 2 && !(step = server.confirm("Connecting...", found[i - 1])).empty())
+                return "server: " + step;
+        }
+        if (!(step = server.confirm("Connected", "Press OK to start game")).empty())
+            return "server: " + step;
+        for (int i = 1; i < players; i++)
+            if (!(step = seats[i]->confirm("Connected", "Press OK to start game")).empty())
+                return "client " + std::to_string(i) + ": " + step;
+        for (auto& seat : seats)
+            if (!seat->playing())
+                return "a game did not go back to play; output: " + seat->output();
+        return "";
+    }
+
+    // The first client walks right; every other seat then draws it standing
+    // at (0 - x) + 304, 176, x being what the walker prints.
+    void walker_seen_by_everyone() {
+        Seat& walker = *seats[1];
+        ASSERT_TRUE(walker.walk_right(300));
+        sleep_ms(300);
+        int x = 0;
+        ASSERT_TRUE(walker.printed_x(&x)) << "the walker's position print was not read";
+        ASSERT_LT(x, -SPRITE) << "the walk was too short to tell the sprites apart";
+        for (size_t i = 0; i < seats.size(); i++) {
+            if (i != 1) {
+                EXPECT_TRUE(seats[i]->shows_remote_at(0 - x + PLAYER_X))
+                    << "seat " << i << " does not draw the walker at " << 0 - x + PLAYER_X;
+            }
+        }
+        for (size_t i = 1; i < seats.size(); i++) {
+            const std::string out = seats[i]->output();
+            EXPECT_GE(std::count(out.begin(), out.end(), '.'), 1) << "client " << i << " printed no dots: " << out;
+            EXPECT_EQ(out.find_first_not_of(".\n"), std::string::npos) << "client " << i << " printed: " << out;
+        }
+    }
+
+    std::vector<std::unique_ptr<Seat>> seats;
+};
+
+TEST_F(NetworkE2E, TwoPlayersSeeEachOtherWalk) {
+    const std::string gathered = gather(2);
+    ASSERT_EQ(gathered, "");
+    walker_seen_by_everyone();
+}
+
+TEST_F(NetworkE2E, ThreePlayersThroughTheServer) {
+    const std::string gathered = gather(3);
+    ASSERT_EQ(gathered, "");
+    walker_seen_by_everyone();
+}
+
+}  // namespace
