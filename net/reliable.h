@@ -76,12 +76,20 @@ struct ReliableConn {
 
 // Adaptive resend timing: the timeout follows the measured round trip,
 // bounded by RESEND_FLOOR_MS below and the driver's resend_rate above.
-// Before the first measurement it is INITIAL_RESEND_TIMEOUT_MS.
-constexpr int RESEND_FLOOR_MS = 5;
-constexpr int INITIAL_RESEND_TIMEOUT_MS = 100;
+// The floor: on a 1 ms clock a wait of 2 means 2 to 3 ms, far above a
+// polled loopback round trip (tens of microseconds) and above the clock's
+// own step, so loopback does not resend needlessly, yet a loss there costs
+// about 3 ms.
+constexpr int RESEND_FLOOR_MS = 2;
+// Before the first measurement: above the round trips of most links a game
+// plays over, and far below the resend rate, so that an early loss does not
+// stall a new connection. On a slower link the first message or two go out
+// twice, and the back-off lets the next one be measured.
+constexpr int INITIAL_RESEND_TIMEOUT_MS = 50;
 constexpr int MAX_BACKOFF = 16;
 // Acknowledgements of messages sent after an outstanding one that make it
-// go out again before its timeout.
+// go out again before its timeout: one may be a packet overtaken on the
+// way, two rarely are.
 constexpr int EARLY_RESEND_ACKS = 2;
 
 // The wait after a first transmission: resend_rate with fixed timing,
@@ -91,8 +99,8 @@ int resend_timeout(const ReliableConn* rc, const ConnSettings* settings);
 // Takes one round-trip measurement (milliseconds) into the estimate and
 // ends any back-off.
 void resend_timing_sample(ReliableConn* rc, int rtt_ms);
-// After a time-out: the message's next wait doubles (up to resend_rate) and
-// so does the wait of later messages until the next measurement.
+// After a time-out: the message's next wait doubles (up to resend_rate);
+// after a time-out of the oldest message so does the wait of later ones.
 void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSettings* settings);
 
 // The settings of a driver's connections: its own, or the defaults.

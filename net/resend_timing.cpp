@@ -45,6 +45,9 @@ void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSetting
     slot.wait = static_cast<int>(clamp_to_rate(2LL * slot.wait, settings));
     // The oldest message timing out is what TCP backs off on: later messages
     // start with the doubled wait until an acknowledgement measures again.
+    // An acknowledgement of a resent message does not end it: if the round
+    // trip has grown beyond the timeout, every message would be resent and
+    // none could measure, unless the wait grows until one arrives in time.
     if (slot.seq == rc->send_base && rc->backoff < MAX_BACKOFF)
         rc->backoff++;
 }

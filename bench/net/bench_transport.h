@@ -27,9 +27,12 @@ public:
     virtual int receive(uint8_t* buffer, int capacity) = 0;
     // Polls, then gives the number of messages not yet acknowledged.
     virtual int unacked() = 0;
+    // Data packets this end sent again so far, -1 when the transport does not say.
+    virtual long resends() { return -1; }
 };
 
 std::unique_ptr<BenchTransport> make_raw_transport();
 std::unique_ptr<BenchTransport> make_enet_transport();
-// Null when the library is not built yet.
-std::unique_ptr<BenchTransport> make_netlib_transport();
+// Null when the library is not built yet. With fixed_timing the library
+// reads a configuration that sets adaptive_resend = 0 for the internet driver.
+std::unique_ptr<BenchTransport> make_netlib_transport(bool fixed_timing = false);

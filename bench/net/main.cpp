@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/net/bench_mode.h"
+#include "bench/net/loss_ladder.h"
 
 namespace {
 
@@ -44,12 +45,15 @@ struct Options {
     double wait_seconds = 10;
     double timed_seconds = 60;
     std::string modes = "a,b,c,a',b',c'";
+    std::string loss;  // loss rates for the loss ladder; empty: the modes above
+    double loss_seconds = 5;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: net_bench [--runs N] [--segments N] [--round-trips N] [--messages N] [--warmup N]\n"
-                 "                 [--wait-seconds S] [--timed-seconds S] [--modes a,b,c,a',b',c']\n");
+                 "                 [--wait-seconds S] [--timed-seconds S] [--modes a,b,c,a',b',c']\n"
+                 "       net_bench --loss 0,1,5,20 [--loss-seconds S] [--wait-seconds S]   (as root)\n");
 }
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -73,16 +77,39 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.wait_seconds = std::strtod(value, &end);
         else if (name == "--timed-seconds")
             options.timed_seconds = std::strtod(value, &end);
+        else if (name == "--loss-seconds")
+            options.loss_seconds = std::strtod(value, &end);
         else if (name == "--modes") {
             options.modes = value;
+            continue;
+        } else if (name == "--loss") {
+            options.loss = value;
             continue;
         } else
             return false;
         if (end == value || *end != '\0')
             return false;
     }
-    return options.runs > 0 && options.segments > 0 && options.round_trips > 0 && options.messages > 0 && options.wait_seconds > 0 &&
+    return options.loss_seconds > 0 && options.runs > 0 && options.segments > 0 && options.round_trips > 0 && options.messages > 0 && options.wait_seconds > 0 &&
            options.timed_seconds > 0;
+}
+
+// "0,1,5,20" as percentages from 0 to 100; false on anything else.
+bool parse_rates(const std::string& text, std::vector<int>& rates) {
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t comma = text.find(',', at);
+        std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        char* end = nullptr;
+        long rate = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end != '\0' || rate < 0 || rate > 100)
+            return false;
+        rates.push_back(static_cast<int>(rate));
+        if (comma == std::string::npos)
+            return true;
+        at = comma + 1;
+    }
+    return false;
 }
 
 bool selected(const Options& options, const char* key) {
@@ -142,6 +169,14 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, options)) {
         usage();
         return 2;
+    }
+    if (!options.loss.empty()) {
+        LossLadderOptions ladder{{}, options.loss_seconds, options.wait_seconds};
+        if (!parse_rates(options.loss, ladder.rates)) {
+            usage();
+            return 2;
+        }
+        return run_loss_ladder(ladder);
     }
     std::printf("net_bench: 100-byte messages between two processes on 127.0.0.1, both polling\n");
     std::printf("  %d runs of %d segments per transport, interleaved; a segment is %llu round trips or %llu\n"

@@ -36,10 +36,28 @@ uint16_t free_udp_port() {
     return port;
 }
 
+// Sets the internet driver's resend timing the way a user would: through a
+// configuration file. Read every time, since the settings outlive a
+// restart of the library within the process.
+bool read_timing_config(bool fixed_timing) {
+    char path[] = "/tmp/net_bench_cfg-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return false;
+    const std::string text = std::string("[internet]\nadaptive_resend = ") + (fixed_timing ? "0" : "1") + "\n";
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    const bool read = written && netlib_read_config(path) == 0;
+    unlink(path);
+    return read;
+}
+
 // One side of a library connection; closes it and stops the library when it goes.
 class NetlibSide : public BenchTransport {
 public:
-    NetlibSide() : started_(netlib_start() == 0 && driver_start(DRIVER_ID_WINSOCK_WIN) == 1) {}
+    explicit NetlibSide(bool fixed_timing)
+        : started_(netlib_start() == 0 && read_timing_config(fixed_timing) &&
+                   driver_start(DRIVER_ID_WINSOCK_WIN) == 1) {}
     NetlibSide(const NetlibSide&) = delete;
     NetlibSide& operator=(const NetlibSide&) = delete;
     ~NetlibSide() override {
@@ -97,7 +115,19 @@ public:
 
     bool send(const uint8_t* message, int size) override { return conn_send(conn_, message, size) == 0; }
 
-    int receive(uint8_t* buffer, int capacity) override { return conn_receive(conn_, buffer, capacity); }
+    // Until the first message shows that the peer is joined, the listener
+    // answers repeated connect requests: a lost accept reply is made good
+    // only by a listener that is still asked.
+    int receive(uint8_t* buffer, int capacity) override {
+        if (listener_ != nullptr && !joined_) {
+            NetConn* other = conn_accept(listener_);
+            if (other != nullptr)
+                conn_close(other);  // one peer only
+        }
+        const int size = conn_receive(conn_, buffer, capacity);
+        joined_ |= size > 0;
+        return size;
+    }
 
     int unacked() override {
         int unacked_out = 0;
@@ -105,12 +135,20 @@ public:
         return unacked_out;
     }
 
+    long resends() override {
+        ConnStats stats{};
+        return conn_stats(conn_, &stats) == 0 ? static_cast<long>(stats.resends) : -1;
+    }
+
 private:
     bool started_;
     NetConn* listener_ = nullptr;
     NetConn* conn_ = nullptr;
+    bool joined_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<BenchTransport> make_netlib_transport() { return std::make_unique<NetlibSide>(); }
+std::unique_ptr<BenchTransport> make_netlib_transport(bool fixed_timing) {
+    return std::make_unique<NetlibSide>(fixed_timing);
+}

@@ -9,10 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int id = feed_setup();
     if (size < 1)
         return 0;
-    // The first byte picks the window sizes of this run.
+    // The first byte picks the window sizes and the resend timing of this run.
     static ConnSettings settings;
     static const int sizes[] = {1, 2, 16, 64};
-    settings = {sizes[data[0] & 3], sizes[data[0] >> 2 & 3], 1000};
+    settings = {sizes[data[0] & 3], sizes[data[0] >> 2 & 3], 1000, data[0] >> 4 & 1};
     driver_lookup(id)->conn_settings = &settings;
     data++;
     size--;
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 4: conn_send(conn, record.packet, record.length); break;
         case 5: conn_send(conn, message, RELIABLE_MESSAGE_MAX + (record.choice >> 7)); break;
-        case 6: feed_now += 1001; break;
+        case 6: feed_now += record.choice & 0x80 ? 1001 : record.choice & 0x63; break;  // or 0 to 99 ms
         default: conn_receive(conn, message, sizeof message); break;
         }
     }

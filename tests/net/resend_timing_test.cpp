@@ -127,12 +127,14 @@ TEST_F(ResendTimingTest, KarnsRuleAResentMessageGivesNoMeasurement) {
     ASSERT_EQ(conn_send(conn, "m", 1), 0);
     ASSERT_EQ(sent(), Seqs{1});
     EXPECT_EQ(next_resend(1), INITIAL_RESEND_TIMEOUT_MS + 1);
+    EXPECT_EQ(stats().resend_timeout_ms, 2 * INITIAL_RESEND_TIMEOUT_MS);  // backed off
     fake_clock_now += 3;
     peer->send(ack_packet(1));
     update();
     EXPECT_EQ(stats().unacknowledged, 0);
     EXPECT_EQ(stats().rtt_ms, -1);
     EXPECT_EQ(stats().resends, 1u);
+    EXPECT_EQ(stats().resend_timeout_ms, 2 * INITIAL_RESEND_TIMEOUT_MS);  // still, until a measurement
 
     // With an estimate in place, a resent message leaves it alone.
     for (int i = 0; i < 3; i++)
@@ -167,7 +169,7 @@ TEST_F(ResendTimingTest, ResendRateIsTheLongestWait) {
     } cases[] = {
         {1000, 100, 300},  // one measurement: mean 100, deviation 50, 100 + 4 * 50
         {50, 40, 50},      // 40 + 4 * 20 lies above the ceiling
-        {3, 0, 3},         // a ceiling below the floor wins
+        {RESEND_FLOOR_MS - 1, 0, RESEND_FLOOR_MS - 1},  // a ceiling below the floor wins
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "resend_rate " << c.resend_rate << ", round trip " << c.rtt);
