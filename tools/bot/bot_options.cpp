@@ -4,16 +4,6 @@
 #include "net/drivers/internet.h"
 
 #include "tools/headless/command_line.h"
-#include "tools/headless/option_number.h"
-
-namespace {
-
-int bad(std::string* message, const std::string& text) {
-    *message = text;
-    return OPTIONS_BAD;
-}
-
-}  // namespace
 
 std::string bot_usage() {
     return "Usage: pelmira-bot ADDRESS [--walk PATTERN] [--seconds S] [--config FILE]\n"
@@ -38,39 +28,38 @@ int parse_bot_options(int argc, char** argv, BotOptions* options, std::string* m
         const char* value = nullptr;
         if (is_help_option(arg))
             return OPTIONS_HELP;
+        long n;
         int r;
         if ((r = take_option_value(argc, argv, &i, "--walk", &value)) != 0) {
             if (r < 0)
-                return bad(message, "--walk needs a pattern");
+                return options_bad(message, "--walk needs a pattern");
             parsed.walk_text = value;
-        } else if ((r = take_option_value(argc, argv, &i, "--seconds", &value)) != 0) {
-            long n;
-            if (r < 0 || !parse_whole_number(value, 1, MAX_BOT_SECONDS, &n))
-                return bad(message, "--seconds needs a number of seconds from 1 to " + std::to_string(MAX_BOT_SECONDS));
+        } else if ((r = take_number_option(argc, argv, &i, "--seconds", 1, MAX_BOT_SECONDS, &n)) != 0) {
+            if (r < 0)
+                return options_bad(message, "--seconds needs a number of seconds from 1 to " + std::to_string(MAX_BOT_SECONDS));
             parsed.seconds = static_cast<int>(n);
-        } else if ((r = take_option_value(argc, argv, &i, "--config", &value)) != 0) {
-            if (r < 0 || value[0] == '\0')
-                return bad(message, "--config needs a file name");
-            parsed.config = value;
+        } else if ((r = take_file_option(argc, argv, &i, "--config", &parsed.config)) != 0) {
+            if (r < 0)
+                return options_bad(message, "--config needs a file name");
         } else if (arg[0] == '-' && arg[1] != '\0') {
-            return bad(message, std::string("unknown option '") + arg + "'");
+            return options_bad(message, std::string("unknown option '") + arg + "'");
         } else if (parsed.address.empty()) {
             uint32_t host = INET_INVALID_HOST;
             int port = 0;
             if (std::string(arg).size() < 64)
                 inet_parse_address(arg, &host, &port);
             if (host == INET_INVALID_HOST || host == 0)
-                return bad(message, std::string("the server address '") + arg + "' is not a.b.c.d or a.b.c.d:port");
+                return options_bad(message, std::string("the server address '") + arg + "' is not a.b.c.d or a.b.c.d:port");
             parsed.address = arg;
         } else {
-            return bad(message, std::string("unexpected argument '") + arg + "'");
+            return options_bad(message, std::string("unexpected argument '") + arg + "'");
         }
     }
     if (parsed.address.empty())
-        return bad(message, "the server's ADDRESS is required");
+        return options_bad(message, "the server's ADDRESS is required");
     std::string walk_message;
     if (!parse_walk_pattern(parsed.walk_text.c_str(), &parsed.walk, &walk_message))
-        return bad(message, "--walk: " + walk_message);
+        return options_bad(message, "--walk: " + walk_message);
     *options = parsed;
     return OPTIONS_RUN;
 }

@@ -1,6 +1,8 @@
 // Option names and values on a command line.
 #include "tools/headless/command_line.h"
 
+#include "tools/headless/option_number.h"
+
 #include <cstring>
 
 int take_option_value(int argc, char** argv, int* i, const char* name, const char** value) {
@@ -23,4 +25,28 @@ int take_option_value(int argc, char** argv, int* i, const char* name, const cha
 
 bool is_help_option(const char* arg) {
     return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+}
+
+int take_number_option(int argc, char** argv, int* i, const char* name, long low, long high, long* out) {
+    const char* value = nullptr;
+    const int r = take_option_value(argc, argv, i, name, &value);
+    if (r <= 0)
+        return r;
+    return parse_whole_number(value, low, high, out) ? 1 : -1;
+}
+
+int take_file_option(int argc, char** argv, int* i, const char* name, std::string* out) {
+    const char* value = nullptr;
+    const int r = take_option_value(argc, argv, i, name, &value);
+    if (r <= 0)
+        return r;
+    if (value[0] == '\0')
+        return -1;
+    *out = value;
+    return 1;
+}
+
+int options_bad(std::string* message, const std::string& text) {
+    *message = text;
+    return OPTIONS_BAD;
 }

@@ -2,16 +2,6 @@
 #include "tools/server/server_options.h"
 
 #include "tools/headless/command_line.h"
-#include "tools/headless/option_number.h"
-
-namespace {
-
-int bad(std::string* message, const std::string& text) {
-    *message = text;
-    return OPTIONS_BAD;
-}
-
-}  // namespace
 
 const char* server_usage() {
     return "Usage: pelmira-server --players N [--port P] [--config FILE]\n"
@@ -31,31 +21,28 @@ int parse_server_options(int argc, char** argv, ServerOptions* options, std::str
     bool have_players = false;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
-        const char* value = nullptr;
         if (is_help_option(arg))
             return OPTIONS_HELP;
+        long n;
         int r;
-        if ((r = take_option_value(argc, argv, &i, "--players", &value)) != 0) {
-            long n;
-            if (r < 0 || !parse_whole_number(value, 2, 8, &n))
-                return bad(message, "--players needs a number of players from 2 to 8");
+        if ((r = take_number_option(argc, argv, &i, "--players", 2, 8, &n)) != 0) {
+            if (r < 0)
+                return options_bad(message, "--players needs a number of players from 2 to 8");
             parsed.players = static_cast<int>(n);
             have_players = true;
-        } else if ((r = take_option_value(argc, argv, &i, "--port", &value)) != 0) {
-            long n;
-            if (r < 0 || !parse_whole_number(value, 1, 65535, &n))
-                return bad(message, "--port needs a UDP port number from 1 to 65535");
+        } else if ((r = take_number_option(argc, argv, &i, "--port", 1, 65535, &n)) != 0) {
+            if (r < 0)
+                return options_bad(message, "--port needs a UDP port number from 1 to 65535");
             parsed.port = static_cast<int>(n);
-        } else if ((r = take_option_value(argc, argv, &i, "--config", &value)) != 0) {
-            if (r < 0 || value[0] == '\0')
-                return bad(message, "--config needs a file name");
-            parsed.config = value;
+        } else if ((r = take_file_option(argc, argv, &i, "--config", &parsed.config)) != 0) {
+            if (r < 0)
+                return options_bad(message, "--config needs a file name");
         } else {
-            return bad(message, std::string("unknown argument '") + arg + "'");
+            return options_bad(message, std::string("unknown argument '") + arg + "'");
         }
     }
     if (!have_players)
-        return bad(message, "--players N is required");
+        return options_bad(message, "--players N is required");
     *options = parsed;
     return OPTIONS_RUN;
 }
