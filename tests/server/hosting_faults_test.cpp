@@ -57,10 +57,16 @@ TEST_F(Hosting, AKilledBotDisappearsAfterTenSecondsAndARejoiningBotIsRefused) {
     ASSERT_TRUE(wait_for_server_line("player ", 30000, 4)) << "no line about the killed player";
     const double after_s = std::chrono::duration<double>(Clock::now() - killed).count();
     const std::vector<std::string> lines = server_lines();
-    int silent_lines = 0;
-    for (const std::string& line : lines)
-        silent_lines += line.find(" silent for 10 s") != std::string::npos ? 1 : 0;
+    int silent_lines = 0, killed_player = 0;
+    for (const std::string& line : lines) {
+        if (line.find(" silent for 10 s") != std::string::npos) {
+            silent_lines++;
+            std::sscanf(line.c_str(), "player %d", &killed_player);
+        }
+    }
     EXPECT_EQ(silent_lines, 1);
+    ASSERT_GE(killed_player, 2);
+    ASSERT_LE(killed_player, 4);
     EXPECT_GE(after_s, 9.0) << "the killed player counted as gone too early";
     // The others stop drawing it: its last state for them says inactive.
     EXPECT_TRUE(wait_until([&] { return holds(bot_view(0), killed_at, 0) && holds(bot_view(1), killed_at, 0); },
@@ -71,7 +77,9 @@ TEST_F(Hosting, AKilledBotDisappearsAfterTenSecondsAndARejoiningBotIsRefused) {
 
     // A bot joining the full game is connected by the library but never
     // counted in: it says so and ends with 1; the server keeps serving.
-    const long in_before = last_stats_in(server_lines(), 2);
+    std::vector<long> in_before(5);
+    for (int p = 2; p <= 4; p++)
+        in_before[p] = last_stats_in(server_lines(), p);
     const int late = start_bot("R5", 6);
     EXPECT_EQ(bots[late]->wait(30000), 1);
     const BotView refused = bot_view(late);
@@ -81,7 +89,12 @@ TEST_F(Hosting, AKilledBotDisappearsAfterTenSecondsAndARejoiningBotIsRefused) {
     EXPECT_TRUE(wait_for_server_line("refused 127.0.0.1:", 10000));
     const int stats_now = count_server_lines("stats");
     ASSERT_TRUE(wait_for_server_line("stats", 30000, stats_now + 1));
-    EXPECT_GT(last_stats_in(server_lines(), 2), in_before) << "the server stopped serving player 2";
+    for (int p = 2; p <= 4; p++) {
+        if (p == killed_player)
+            EXPECT_EQ(last_stats_in(server_lines(), p), in_before[p]) << "the killed player " << p << " answered";
+        else
+            EXPECT_GT(last_stats_in(server_lines(), p), in_before[p]) << "the server stopped serving player " << p;
+    }
     EXPECT_TRUE(server->running());
     for (int i : {0, 1}) {
         bots[i]->send_signal(SIGTERM);
