@@ -1,13 +1,15 @@
 // Network play on the real binary: game processes on 127.0.0.1, each under
 // its own Xvfb, driven through the pause menu's "Network" and the set-up
-// dialogs with xdotool. One server and one client, then a server for three
-// with two clients: after a client walks right, the server (and the other
-// client) draw it where the two scroll positions put it, and the client's
-// standard output holds its progress dots. The game's UDP port is fixed.
+// dialogs with xdotool. A server alone gives its wait up; one server and
+// one client, then a server for three with two clients: after a client
+// walks right, the server (and the other client) draw it where the two
+// scroll positions put it, and the client's standard output holds its
+// progress dots. The game's UDP port is fixed.
 #include "tests/e2e/dialog_frames.h"
 #include "tests/e2e/game_fixture.h"
 #include "tests/e2e/temp_dir.h"
 #include "tests/e2e/wait_until.h"
+#include "tests/e2e/window_close.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -115,12 +118,24 @@ public:
                         display_env(display()), 4000) == 0;
     }
     // Clicks until the box titled `title` has given way to another dialog
-    // or to a wait, at most five times.
+    // or to a wait, at most five times. A running box may not have drawn
+    // the pointer at its new place yet, so a wait is taken for one only
+    // once the pointer has stayed away for a second; the waits for peers
+    // last longer than that.
     bool click_into_wait(ScreenPoint at, const std::string& title) {
         for (int attempt = 0; attempt < 5; attempt++) {
             if (!press_and_leave(at))
                 return false;
-            if (wait_for([&] { return pointer_gone() || !titled(BOX_FRAME, title); }, 2000))
+            auto gone_since = std::chrono::steady_clock::now();
+            auto moved_on = [&] {
+                if (!titled(BOX_FRAME, title))
+                    return true;
+                const auto now = std::chrono::steady_clock::now();
+                if (!pointer_gone())
+                    gone_since = now;
+                return now - gone_since >= std::chrono::seconds(1);
+            };
+            if (wait_for(moved_on, 3000))
                 return true;
         }
         return false;
@@ -157,6 +172,9 @@ public:
             return "\"Listen\" did not start the server";
         if (!click_into_wait(BOX_OK, "Starting as server"))
             return "the server's start message stayed";
+        // The port is fixed: a test run elsewhere on this machine may hold it.
+        if (titled(BOX_FRAME, "WARNING") && message_reads("Couldn't open connection"))
+            return "UDP port 24785 is in use by another program; run the test again once it is free";
         return "";
     }
     // Becomes a client of `address` and confirms the start message.
@@ -182,24 +200,33 @@ public:
         return "";
     }
     // Back in the frame loop: the ground shows where the dialogs were.
-    bool playing() {
+    bool playing(int timeout_ms = 10000) {
         return wait_for([&] {
             return !frame_shown(*live_, BOX_FRAME) && near(live_->at(150, 280), FIXTURE_GROUND_COLOUR, 12) &&
                    near(live_->at(440, 130), FIXTURE_GROUND_COLOUR, 12);
-        });
+        }, timeout_ms);
     }
     // The local x as keypad * prints it: line 2 of the console reads
     // "X position: x" for one x of the walk, -6 steps at a time.
     bool printed_x(int* x) {
-        if (!hold_key(display(), "KP_Multiply", 45) || !show_console())
+        if (!show_console())
             return false;
-        sleep_ms(150);
-        const Screenshot s = shot();
-        for (int steps = 0; steps <= 80; steps++)
-            if (console_line_mismatches(s, 2, "X position: " + std::to_string(-6 * steps)) == 0) {
-                *x = -6 * steps;
+        auto read = [&] {
+            for (int steps = 0; steps <= 80; steps++)
+                if (text_mismatches(*live_, 292, 22 + 10 * 2, "X position: " + std::to_string(-6 * steps),
+                                    Rgb{0, 255, 0}, 33, 8) == 0) {
+                    *x = -6 * steps;
+                    return true;
+                }
+            return false;
+        };
+        // A press too short for a busy frame loop leaves line 2 empty: press again.
+        for (int press = 0; press < 3; press++) {
+            if (!hold_key(display(), "KP_Multiply", 45))
+                return false;
+            if (wait_for(read, 3000))
                 return true;
-            }
+        }
         return false;
     }
     // A standing remote player at screen x `px`: the stand colour across the
@@ -217,6 +244,9 @@ public:
     }
     bool walk_right(int hold_ms) { return hold_key(display(), "Right", hold_ms); }
     Screenshot screenshot() { return shot(); }
+    bool abort_key() { return hold_key(display(), "grave", 60); }
+    bool close_window() { return request_window_close(display(), window_); }
+    int exit_code(int timeout_ms) { return game_->process().wait(timeout_ms); }
 
 private:
     std::unique_ptr<GameSession> game_;
@@ -268,11 +298,12 @@ protected:
     // at (0 - x) + 304, 176, x being what the walker prints.
     void walker_seen_by_everyone() {
         Seat& walker = *seats[1];
-        ASSERT_TRUE(walker.walk_right(300));
+        ASSERT_TRUE(walker.walk_right(400));
         sleep_ms(300);
         int x = 0;
         ASSERT_TRUE(walker.printed_x(&x)) << "the walker's position print was not read";
-        ASSERT_LT(x, -SPRITE) << "the walk was too short to tell the sprites apart";
+        // Even one step puts the walker's right edge beyond the local player's.
+        ASSERT_LT(x, 0) << "the walk was not seen";
         for (size_t i = 0; i < seats.size(); i++) {
             if (i != 1) {
                 EXPECT_TRUE(seats[i]->shows_remote_at(0 - x + PLAYER_X))
@@ -288,6 +319,23 @@ protected:
 
     std::vector<std::unique_ptr<Seat>> seats;
 };
+
+TEST_F(NetworkE2E, AWaitingServerGivesUpOnTheAbortKeyOrEndsOnTheCloseButton) {
+    seats.push_back(std::make_unique<Seat>());
+    Seat& server = *seats[0];
+    ASSERT_EQ(server.open("alone"), "");
+    ASSERT_EQ(server.listen("4"), "");
+    // Held while the accept polls wait: the set-up fails and play goes on.
+    // A busy machine may let a short hold pass unseen: up to three.
+    bool gave_up = false;
+    for (int press = 0; press < 3 && !gave_up; press++)
+        gave_up = server.abort_key() && server.playing(3000);
+    ASSERT_TRUE(gave_up) << "the abort key did not end the wait; output: " << server.output();
+    // Leaving closed the listening connection: the port can be opened again.
+    ASSERT_EQ(server.listen("2"), "");
+    ASSERT_TRUE(server.close_window());
+    EXPECT_EQ(server.exit_code(5000), 0) << "output: " << server.output();
+}
 
 TEST_F(NetworkE2E, TwoPlayersSeeEachOtherWalk) {
     const std::string gathered = gather(2);

@@ -8,7 +8,7 @@
 #include "game/start_menu.h"
 #include "game/world.h"
 #include "tests/game/test_art.h"
-#include "tests/ui/scripted_input.h"
+#include "tests/ui/script_steps.h"
 #include "ui/dialog_runner.h"
 
 #include <gtest/gtest.h>
@@ -27,21 +27,6 @@ constexpr int CONTINUE[] = {125, 90}, LEVEL_EDITOR[] = {125, 140}, NETWORK[] = {
               PAUSE_QUIT_AT[] = {125, 240};
 constexpr int SEND[] = {260, 285}, CANCEL[] = {380, 285};
 
-using Steps = std::vector<ScriptStep>;
-
-ScriptStep click(const int* at) { return {at[0], at[1], 1, 0, {}}; }
-ScriptStep tilde() { return {0, 0, 0, 1, {}}; }
-ScriptStep closed() { return {0, 0, 0, 0, {}, 1}; }
-
-// The keys queued in one pass, then a pass for each to be taken.
-Steps typed(const std::string& text) {
-    ScriptStep first;
-    for (char c : text)
-        first.keys.push_back(char_key(c));
-    Steps steps{first};
-    steps.resize(text.size() + 1);
-    return steps;
-}
 
 Steps then(Steps a, const Steps& b) {
     a.insert(a.end(), b.begin(), b.end());

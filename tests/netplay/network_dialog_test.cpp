@@ -9,7 +9,7 @@
 #include "netplay/network_dialog.h"
 #include "netplay/network_session.h"
 #include "tests/game/test_art.h"
-#include "tests/ui/scripted_input.h"
+#include "tests/ui/script_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,6 @@
 
 namespace {
 
-using Steps = std::vector<ScriptStep>;
-
 // Points inside the controls, in screen pixels.
 constexpr int DRIVER_CONTINUE[] = {170, 275}, DRIVER_CANCEL[] = {290, 275};
 constexpr int ADDRESS_CONTINUE[] = {175, 205}, ADDRESS_CANCEL[] = {325, 205};
@@ -32,19 +30,6 @@ constexpr int LISTEN[] = {160, 185};
 constexpr int BOX_OK[] = {250, 278};
 constexpr int PAUSE_NETWORK_AT[] = {125, 190}, PAUSE_QUIT_AT[] = {125, 240};
 
-ScriptStep click(const int* at) { return {at[0], at[1], 1, 0, {}}; }
-ScriptStep tilde() { return {0, 0, 0, 1, {}}; }
-ScriptStep closed() { return {0, 0, 0, 0, {}, 1}; }
-
-// The keys queued in one pass, then a pass for each to be taken.
-Steps typed(const std::string& text) {
-    ScriptStep first;
-    for (char c : text)
-        first.keys.push_back(char_key(c));
-    Steps steps{first};
-    steps.resize(text.size() + 1);
-    return steps;
-}
 
 // Joins pieces; an empty step between two keeps a click of one dialog from
 // landing on the next.
