@@ -86,7 +86,13 @@ constexpr int RESEND_FLOOR_MS = 2;
 // stall a new connection. On a slower link the first message or two go out
 // twice, and the back-off lets the next one be measured.
 constexpr int INITIAL_RESEND_TIMEOUT_MS = 50;
-constexpr int MAX_BACKOFF = 16;
+// Back-off of new messages after time-outs of the oldest: at most 32-fold,
+// enough to outgrow a round trip that jumped that much (after which the next
+// message is measured), short enough that heavy random loss, which times out
+// message after message, does not leave new messages waiting near the
+// resend rate. A message lost again and again still doubles its own wait up
+// to the resend rate.
+constexpr int MAX_BACKOFF = 5;
 // Acknowledgements of messages sent after an outstanding one that make it
 // go out again before its timeout: one may be a packet overtaken on the
 // way, two rarely are.
@@ -106,9 +112,10 @@ void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSetting
 // The settings of a driver's connections: its own, or the defaults.
 const ConnSettings* reliable_settings_of(const NetDriver* driver);
 
-// One resend pass and one receive pass: at most 10 packets, ending early
-// once the next message in order has come in. Run by every message
-// operation but a send with room in its window (see reliable_send).
+// One resend pass and one receive pass (the receive pass first with
+// adaptive timing): at most 10 packets, ending early once the next message
+// in order has come in. Run by every message operation but a send with
+// room in its window (see reliable_send).
 void reliable_update(ReliableConn* rc, const ConnSettings* settings);
 
 // The message operations of the layer's table.

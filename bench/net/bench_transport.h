@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "bench/net/bench_mode.h"
 
@@ -29,6 +30,8 @@ public:
     virtual int unacked() = 0;
     // Data packets this end sent again so far, -1 when the transport does not say.
     virtual long resends() { return -1; }
+    // What this end measured of the link (round trip, resend timeout), "" when it does not say.
+    virtual std::string timing() { return ""; }
 };
 
 std::unique_ptr<BenchTransport> make_raw_transport();

@@ -46,6 +46,7 @@ struct PingPong {
     double rate = 0;    // round trips per second
     double median_ms = 0, p99_ms = 0, max_ms = 0;
     long resends = -1;  // by the measuring side
+    std::string timing;  // what the measuring side's library measured, at the end
 };
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -120,6 +121,7 @@ PingPong ping_pong(const Variant& v, const BenchParams& params, double seconds) 
         return result;
     result.rate = rtts.size() / elapsed;
     result.resends = transport->resends();
+    result.timing = transport->timing();
     fill_percentiles(rtts, result);
     return result;
 }
@@ -132,7 +134,7 @@ void print_row(int rate, const Variant& v, const PingPong& r) {
     }
     std::printf(" %10.0f %10.3f %10.3f %10.3f", r.rate, r.median_ms, r.p99_ms, r.max_ms);
     if (r.resends >= 0)
-        std::printf(" %9ld", r.resends);
+        std::printf(" %9ld  %s", r.resends, r.timing.c_str());
     std::printf("\n");
 }
 
@@ -149,8 +151,8 @@ int run_loss_ladder(const LossLadderOptions& options) {
         return 0;
     }
     std::printf("  namespace %s\n", ns.name().c_str());
-    std::printf("loss   %-42s %10s %10s %10s %10s %9s\n", "transport", "rt/s", "median ms", "p99 ms", "max ms",
-                "resends");
+    std::printf("loss   %-42s %10s %10s %10s %10s %9s  %s\n", "transport", "rt/s", "median ms", "p99 ms", "max ms",
+                "resends", "at the end");
     const BenchParams params{0, 1, 1, options.wait_seconds, static_cast<uint64_t>(options.wait_seconds * 20e6),
                              options.seconds, {}};
     bool failed = false;

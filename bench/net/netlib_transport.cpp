@@ -140,6 +140,14 @@ public:
         return conn_stats(conn_, &stats) == 0 ? static_cast<long>(stats.resends) : -1;
     }
 
+    std::string timing() override {
+        ConnStats stats{};
+        if (conn_stats(conn_, &stats) != 0)
+            return "";
+        return "rtt " + std::to_string(stats.rtt_ms) + " ms +- " + std::to_string(stats.rtt_deviation_ms) +
+               ", timeout " + std::to_string(stats.resend_timeout_ms) + " ms";
+    }
+
 private:
     bool started_;
     NetConn* listener_ = nullptr;

@@ -211,6 +211,23 @@ TEST_F(ResendTimingTest, RepeatedLossOfAMessageDoublesItsWaitUpToResendRate) {
     EXPECT_EQ(stats().resend_timeout_ms, 15);  // 8 + 4 * 1.6875, rounded up
 }
 
+TEST_F(ResendTimingTest, NewMessagesBackOffAtMostThirtyTwoFold) {
+    settings.resend_rate = 3000;
+    open_connection();
+    for (int i = 0; i < 3; i++)
+        measure(8);  // timeout 17
+    ASSERT_EQ(conn_send(conn, "lost", 4), 0);
+    const uint32_t seq = stats().messages_out;
+    sent();
+    std::vector<int> gaps;
+    for (int i = 0; i < 9; i++)
+        gaps.push_back(next_resend(seq, 4000));
+    // The lost message's own wait keeps doubling up to the resend rate...
+    EXPECT_EQ(gaps, (std::vector<int>{18, 35, 69, 137, 273, 545, 1089, 2177, 3001}));
+    // ...while a new message would start from 17 * 32.
+    EXPECT_EQ(stats().resend_timeout_ms, 17 * 32);
+}
+
 TEST_F(ResendTimingTest, AcknowledgementsOfLaterMessagesResendTheOldestEarly) {
     open_connection();
     for (int i = 0; i < 3; i++)
