@@ -5,6 +5,7 @@
 #include "game/movement.h"
 #include "net/netlib.h"
 #include "netplay/net_game.h"
+#include "netplay/network_session.h"
 #include "netplay/network_setup.h"
 #include "netplay/network_tick.h"
 #include "tools/bot/bot_options.h"
@@ -105,8 +106,7 @@ int main(int argc, char** argv) {
     }
     is_client = 1;
     set_player_conn(net_game, FIRST_REMOTE_PLAYER, server);
-    activate_remote_records(count);
-    net_game_begin(net_game, count);
+    begin_network_game(net_game, count);
     emit(event("joined").number("players", count).str());
 
     SeenLog seen;
@@ -148,8 +148,7 @@ int main(int argc, char** argv) {
              .number("max_gap_ms", max_gap_ms)
              .number("stopped", stop_requested() ? 1 : 0)
              .str());
-    net_game_end(net_game);
-    conn_close(server);
+    leave_network_game();
     netlib_stop();
     return 0;
 }

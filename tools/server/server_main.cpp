@@ -4,6 +4,7 @@
 #include "net/drivers/internet.h"
 #include "net/netlib.h"
 #include "netplay/net_game.h"
+#include "netplay/network_session.h"
 #include "netplay/network_setup.h"
 #include "netplay/network_tick.h"
 #include "tools/headless/command_line.h"
@@ -57,15 +58,7 @@ int gather(int players) {
 }
 
 void close_everything() {
-    net_game_end(net_game);
-    for (NetConn*& conn : player_conns) {
-        if (conn != nullptr)
-            conn_close(conn);
-        conn = nullptr;
-    }
-    if (listen_conn != nullptr)
-        conn_close(listen_conn);
-    listen_conn = nullptr;
+    leave_network_game();
     netlib_stop();
 }
 
@@ -119,8 +112,7 @@ int main(int argc, char** argv) {
         close_everything();
         return 1;
     }
-    activate_remote_records(options.players);
-    net_game_begin(net_game, options.players);
+    begin_network_game(net_game, options.players);
     print_line(started_line(options.players));
 
     ServerWatch watch = server_watch_start(net_game, options.players, netlib_clock());
