@@ -12,10 +12,20 @@ extern int facing_overlay;  // 9 to 20: the global item drawn as the overlay
 // The carried state as it is before the first frame: 0, DIR_DOWN, 9.
 void movement_reset();
 
-// Moves player 1 by the arrow keys of Allegro's key[] array, undoes a move
-// that ends on a blocked cell, advances the walk frame, sets walk_dir and
-// layer 4's visibility flag. Returns the cell under the player. On a map that
-// breaks the world model's limits nothing moves and 0 is returned.
+// The arrow keys of one frame, sampled once.
+struct MoveKeys {
+    bool left, right, up, down;
+};
+
+// Moves player 1 by the keys `pressed`, undoes a move that ends on a blocked cell,
+// advances the walk frame, sets walk_dir and layer 4's visibility flag.
+// Returns the cell under the player. On a map that breaks the world model's
+// limits nothing moves and 0 is returned. Needs no Allegro.
+int move_player(const MoveKeys& pressed);
+
+// The arrow keys of Allegro's key[] array as they are now.
+MoveKeys sample_move_keys();
+// move_player with the arrow keys as they are now.
 int move_local_player();
 
 // The overlay item after one turning step from `overlay` toward the target

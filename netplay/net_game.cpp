@@ -17,6 +17,7 @@ void reset_peers(NetGame& game, int now) {
         peer.state_sent = 0;
         peer.answer_owed = 0;
         peer.last_heard = now;
+        peer.silent = 0;
         peer.rounds = 0;
         peer.sent = 0;
         peer.refused = 0;
@@ -33,6 +34,8 @@ void net_game_init(NetGame& game, PlayerTable* players) {
     game.listen_conn = nullptr;
     game.players = players;
     game.tick_lock.clear();
+    game.refused_joins = 0;
+    game.last_refused[0] = '\0';
     reset_peers(game, 0);
 }
 

@@ -44,6 +44,9 @@ struct PeerExchange {
     // the start time by net_game_begin). A rule that drops silent peers
     // compares it with the clock; the tick itself never does.
     std::atomic<int> last_heard{0};
+    // Server: 1 while this client counts as gone for its silence
+    // (silence_rule.h); its record is then inactive.
+    std::atomic<int> silent{0};
     std::atomic<uint32_t> rounds{0};   // states applied from this peer
     std::atomic<uint32_t> sent{0};     // messages the library took for this peer
     std::atomic<uint32_t> refused{0};   // sends refused and so tried again
@@ -66,6 +69,11 @@ struct NetGame {
     // Held by a running tick; a tick that finds it taken returns at once.
     std::atomic_flag tick_lock{};
     std::array<PeerExchange, REMOTE_SLOT_COUNT> peers{};
+    // Server: connections refused because the game had started, and the
+    // address of the last one (written before the count grows; read it on
+    // the thread that runs the ticks).
+    std::atomic<uint32_t> refused_joins{0};
+    char last_refused[NET_ADDRESS_SIZE] = {};
     // The tick's own buffers: the states it sends, the message it takes.
     uint8_t out[STATE_MESSAGE_MAX] = {};
     uint8_t in[STATE_MESSAGE_MAX] = {};

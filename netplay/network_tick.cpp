@@ -1,6 +1,10 @@
 // The network tick: server and client halves of the state exchange.
 #include "netplay/network_tick.h"
 
+#include "netplay/silence_rule.h"
+
+#include <cstdio>
+
 namespace {
 
 // The tick lock, taken without waiting.
@@ -69,8 +73,12 @@ int build_states(NetGame& game, int p, int count) {
 void answer_late_connects(NetGame& game) {
     if (!game.listen_conn)
         return;
-    if (NetConn* late = conn_accept(game.listen_conn))
+    if (NetConn* late = conn_accept(game.listen_conn)) {
+        const char* from = conn_peer_address(late);
+        snprintf(game.last_refused, sizeof game.last_refused, "%s", from ? from : "");
+        game.refused_joins.fetch_add(1, std::memory_order_release);
         conn_close(late);
+    }
 }
 
 void serve(NetGame& game, int count) {
@@ -90,6 +98,7 @@ void serve(NetGame& game, int count) {
             peer.rounds.fetch_add(1, std::memory_order_relaxed);
         }
     }
+    apply_silence_rule(game, count, netlib_clock());
     for (int p = FIRST_REMOTE_PLAYER; p <= count; p++) {
         NetConn* conn = player_conn(game, p);
         PeerExchange& peer = peer_of(game, p);

@@ -7,15 +7,24 @@
 // progress dots. The game's UDP port is fixed.
 #include "tests/e2e/dialog_frames.h"
 #include "tests/e2e/game_fixture.h"
+#include "tests/e2e/temp_dir.h"
 #include "tests/e2e/wait_until.h"
 #include "tests/e2e/window_close.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -234,6 +243,7 @@ public:
         return wait_for([&] { return sprite_at(*live_, px); }, 5000) && sprite_at(shot(), px);
     }
     bool walk_right(int hold_ms) { return hold_key(display(), "Right", hold_ms); }
+    Screenshot screenshot() { return shot(); }
     bool abort_key() { return hold_key(display(), "grave", 60); }
     bool close_window() { return request_window_close(display(), window_); }
     int exit_code(int timeout_ms) { return game_->process().wait(timeout_ms); }
@@ -337,6 +347,61 @@ TEST_F(NetworkE2E, ThreePlayersThroughTheServer) {
     const std::string gathered = gather(3);
     ASSERT_EQ(gathered, "");
     walker_seen_by_everyone();
+}
+
+}  // namespace
+
+namespace {
+
+// The game joins a dedicated server as it joins a player's game: the
+// server (which plays no one) and a bot that waits, then walks right.
+TEST_F(NetworkE2E, TheGameJoinsADedicatedServerAndSeesTheBotWalk) {
+    // A port of the system's choosing, so as not to need the game's own.
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    socklen_t size = sizeof bound;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&bound), sizeof bound), 0);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&bound), &size);
+    close(probe);
+    const std::string port = std::to_string(ntohs(bound.sin_port));
+    const std::string dir = make_temp_dir("plm_hosting_e2e");
+    ASSERT_FALSE(dir.empty());
+    const std::vector<std::string> env = {"PATH=" + current_path()};
+    Process server({PLM_SERVER_BINARY, "--players", "3", "--port", port}, env, dir, dir + "/server.txt");
+    // Long enough to stand while the game confirms its notices.
+    Process bot({PLM_BOT_BINARY, "127.0.0.1:" + port, "--walk", "S150,R20", "--seconds", "120"}, env, dir,
+                dir + "/bot.txt");
+    seats.push_back(std::make_unique<Seat>());
+    Seat& game = *seats.back();
+    ASSERT_EQ(game.open("player"), "");
+    ASSERT_EQ(game.connect("127.0.0.1:" + port), "");
+    ASSERT_EQ(game.confirm("Connected", "Press OK to start game"), "");
+    ASSERT_TRUE(game.playing());
+    // The bot ends 20 steps right of the start: drawn at 0 + 120 + 304.
+    EXPECT_TRUE(game.wait_for([&] { return game.sprite_at(game.live(), 120 + PLAYER_X); }, 30000))
+        << "the bot is not drawn where it stands";
+    EXPECT_TRUE(game.sprite_at(game.screenshot(), 120 + PLAYER_X));
+
+    // And the bot sees the game's player walk.
+    ASSERT_TRUE(game.walk_right(300));
+    sleep_ms(300);
+    int x = 0;
+    ASSERT_TRUE(game.printed_x(&x));
+    const std::string needle = "\"active\":1,\"x\":" + std::to_string(x) + ",\"y\":1";
+    EXPECT_TRUE(wait_until(
+        [&] {
+            std::ifstream in(dir + "/bot.txt");
+            std::stringstream text;
+            text << in.rdbuf();
+            return text.str().find(needle) != std::string::npos;
+        },
+        [&] { return bot.running(); }, 10000))
+        << "the bot never saw the game's player at x " << x;
+    server.send_signal(SIGTERM);
+    EXPECT_EQ(server.wait(10000), 0);
+    bot.stop();
+    remove_tree(dir);
 }
 
 }  // namespace

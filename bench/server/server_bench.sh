@@ -1,0 +1,69 @@
+#!/bin/sh
+# A whole game on 127.0.0.1: pelmira-server for 8 players and 7 bots walking
+# squares, for SECONDS of play (default 30). Prints the server's CPU per
+# second of play, the bytes per second it sends each client and the rounds
+# per second each bot got.
+#   bench/server/server_bench.sh [BUILD_DIR] [SECONDS]
+# Bytes come from the server's own counts (conn_stats) and the wire format:
+# a states message is 4 + 700 bytes, an acknowledgement 8, each in a UDP
+# datagram with 28 bytes of IPv4 and UDP headers.
+set -eu
+BUILD=${1:-build}
+SECONDS_OF_PLAY=${2:-30}
+SERVER=$BUILD/tools/server/pelmira-server
+BOT=$BUILD/tools/bot/pelmira-bot
+[ -x "$SERVER" ] && [ -x "$BOT" ] || { echo "build pelmira-server and pelmira-bot first" >&2; exit 2; }
+OUT=$(mktemp -d /tmp/plm_server_bench_XXXXXX)
+trap 'kill $(cat "$OUT"/pids 2>/dev/null) 2>/dev/null; rm -rf "$OUT"' EXIT INT TERM
+PORT=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+TICKS=$(getconf CLK_TCK)
+
+"$SERVER" --players 8 --port "$PORT" > "$OUT/server.txt" 2>&1 &
+SERVER_PID=$!
+echo "$SERVER_PID" > "$OUT/pids"
+# Joining takes a few seconds (one accept poll a second); the bots run long
+# enough to cover it and the whole measurement.
+BOT_SECONDS=$((SECONDS_OF_PLAY + 30))
+for i in 1 2 3 4 5 6 7; do
+    "$BOT" "127.0.0.1:$PORT" --walk square --seconds "$BOT_SECONDS" > "$OUT/bot$i.txt" 2>&1 &
+    echo $! >> "$OUT/pids"
+done
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$SERVER_PID/stat"; }
+waited=0
+until grep -q "^game started" "$OUT/server.txt"; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ $waited -lt 600 ] || { echo "the bots did not join within 60 s" >&2; cat "$OUT/server.txt" >&2; exit 1; }
+done
+start_cpu=$(cpu_ticks)
+start_stats=$(grep -c "^stats" "$OUT/server.txt" || true)
+sleep "$SECONDS_OF_PLAY"
+end_cpu=$(cpu_ticks)
+# The stats line of the end of the measurement.
+want=$((start_stats + SECONDS_OF_PLAY / 10))
+waited=0
+until [ "$(grep -c "^stats" "$OUT/server.txt" || true)" -ge "$want" ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ $waited -lt 150 ] || break
+done
+kill -TERM "$SERVER_PID"
+wait "$SERVER_PID" || true
+for pid in $(tail -n +2 "$OUT/pids"); do kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+
+echo "pelmira-server, 8 players (7 bots), $SECONDS_OF_PLAY s of play on 127.0.0.1"
+awk -v c="$((end_cpu - start_cpu))" -v t="$TICKS" -v s="$SECONDS_OF_PLAY" \
+    'BEGIN { printf "server CPU: %.2f %% of one core (%.1f ms per second of play)\n", 100 * c / t / s, 1000 * c / t / s }'
+# The stats line covers the whole game; its time is the stats period times
+# the lines printed.
+grep "^stats" "$OUT/server.txt" | sed -n "${want}p" | tr ';' '\n' | awk -v lines="$want" '
+    { for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } ; p = $0; sub(/^stats /, "", p); split(p, w, " ");
+      secs = lines * 10;
+      out = v["out"]; inn = v["in"]; rs = v["resends"];
+      bytes = (out + rs) * (704 + 28) + inn * (8 + 28);
+      printf "client %s: %.0f bytes/s sent to it (%d states + %d resends, %d acknowledgements in %d s)\n", w[1], bytes / secs, out, rs, inn, secs }'
+for i in 1 2 3 4 5 6 7; do
+    grep '"kind":"end"' "$OUT/bot$i.txt" | sed 's/.*"rounds":\([0-9]*\).*"played_ms":\([0-9]*\).*"max_gap_ms":\([0-9]*\).*/\1 \2 \3/' |
+        awk -v b="$i" '{ printf "bot %d: %.1f rounds/s over %.1f s, longest wait %d ms\n", b, 1000 * $1 / $2, $2 / 1000, $3 }'
+done

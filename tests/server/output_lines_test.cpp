@@ -1,0 +1,116 @@
+// What the server and the bot print.
+#include "tools/bot/bot_report.h"
+#include "tools/bot/json_line.h"
+#include "tools/server/server_log.h"
+#include "tools/server/server_watch.h"
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(JsonLine, NumbersAndEscapedTexts) {
+    EXPECT_EQ(JsonLine().number("t", -5).text("kind", "a\"b\\c\n\x01").str(),
+              R"({"t":-5,"kind":"a\"b\\c\u000a\u0001"})");
+    EXPECT_EQ(JsonLine().str(), "{}");
+}
+
+TEST(SeenLog, PrintsEachPlayerOnceAndThenOnlyChanges) {
+    world_reset();
+    player(1).active = 1;
+    player(1).x = -6;
+    player(1).y = 1;
+    player(1).facing = 4;
+    player(1).frame = 3;
+    player(2).active = 1;
+    player(3).active = 0;
+    SeenLog log;
+    std::string out;
+    log_changes(&log, 3, 40, &out);
+    EXPECT_EQ(out,
+              "{\"t\":40,\"kind\":\"self\",\"player\":1,\"active\":1,\"x\":-6,\"y\":1,\"facing\":4,\"frame\":3}\n"
+              "{\"t\":40,\"kind\":\"seen\",\"player\":2,\"active\":1,\"x\":0,\"y\":0,\"facing\":0,\"frame\":0}\n"
+              "{\"t\":40,\"kind\":\"seen\",\"player\":3,\"active\":0,\"x\":0,\"y\":0,\"facing\":0,\"frame\":0}\n");
+    out.clear();
+    log_changes(&log, 3, 50, &out);
+    EXPECT_EQ(out, "");
+    // Each field on its own is a change.
+    player(3).frame = 5;
+    log_changes(&log, 3, 60, &out);
+    EXPECT_EQ(out, "{\"t\":60,\"kind\":\"seen\",\"player\":3,\"active\":0,\"x\":0,\"y\":0,\"facing\":0,\"frame\":5}\n");
+    out.clear();
+    player(2).active = 0;
+    player(4).x = 99;  // beyond the game's players: never printed
+    log_changes(&log, 3, 70, &out);
+    EXPECT_EQ(out, "{\"t\":70,\"kind\":\"seen\",\"player\":2,\"active\":0,\"x\":0,\"y\":0,\"facing\":0,\"frame\":0}\n");
+    out.clear();
+    log_changes(&log, 99, 80, &out);  // a count beyond the table stops at its end
+    EXPECT_NE(out.find("\"player\":8"), std::string::npos);
+    EXPECT_EQ(out.find("\"player\":9"), std::string::npos);
+}
+
+TEST(ServerLines, EventsAndStats) {
+    EXPECT_EQ(listening_line(":24785"), "listening on :24785");
+    EXPECT_EQ(joined_line(3, "127.0.0.1:40000"), "player 3 joined from 127.0.0.1:40000");
+    EXPECT_EQ(started_line(8), "game started with 8 players");
+    EXPECT_EQ(silent_line(4, 10), "player 4 silent for 10 s");
+    EXPECT_EQ(back_line(4), "player 4 back");
+    const ClientStats clients[] = {
+        {2, 1000, 1001, 1, 3, 0, 40},
+        {3, 5, 900, 16, -1, 12, 12345},
+    };
+    EXPECT_EQ(stats_line(clients, 2, 0),
+              "stats p2 in=1000 out=1001 unacked=1 rtt=3ms resends=0 quiet=0.0s;"
+              " p3 in=5 out=900 unacked=16 rtt=- resends=12 quiet=12.3s");
+    EXPECT_EQ(stats_line(clients, 1, 7), "stats p2 in=1000 out=1001 unacked=1 rtt=3ms resends=0 quiet=0.0s; refused=7");
+    EXPECT_EQ(stats_line(nullptr, 0, 0), "stats");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServerWatch, SilencesReturnsTheFirstRefusalAndStatsEveryTenSeconds) {
+    PlayerTable table{};
+    NetGame game;
+    net_game_init(game, &table);
+    const int start = 50000;
+    for (PeerExchange& peer : game.peers)
+        peer.last_heard = start;
+    ServerWatch watch = server_watch_start(game, 4, start);
+    EXPECT_TRUE(server_watch_lines(&watch, game, start + 100).empty());
+
+    game.peers[1].silent = 1;  // player 3
+    game.peers[1].last_heard = start - 700;
+    std::vector<std::string> lines = server_watch_lines(&watch, game, start + 9800);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "player 3 silent for 10 s");
+    EXPECT_TRUE(server_watch_lines(&watch, game, start + 9900).empty()) << "told once";
+
+    game.peers[1].silent = 0;
+    game.peers[2].silent = 1;  // player 4, in the same tick
+    game.peers[2].last_heard = start - 1500;
+    std::snprintf(game.last_refused, sizeof game.last_refused, "127.0.0.1:5555");
+    game.refused_joins = 1;
+    lines = server_watch_lines(&watch, game, start + 9950);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "player 3 back");
+    EXPECT_EQ(lines[1], "player 4 silent for 11 s");
+    EXPECT_EQ(lines[2].rfind("refused 127.0.0.1:5555: the game is full", 0), 0u) << lines[2];
+
+    // Further refusals only count.
+    game.refused_joins = 40;
+    EXPECT_TRUE(server_watch_lines(&watch, game, start + 9990).empty());
+    lines = server_watch_lines(&watch, game, start + 10000);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "stats p2 in=0 out=0 unacked=0 rtt=- resends=0 quiet=10.0s; p3 in=0 out=0 unacked=0 rtt=- resends=0 "
+              "quiet=10.7s; p4 in=0 out=0 unacked=0 rtt=- resends=0 quiet=11.5s; refused=40");
+    EXPECT_TRUE(server_watch_lines(&watch, game, start + 19999).empty());
+    EXPECT_EQ(server_watch_lines(&watch, game, start + 20000).size(), 1u);
+}
+
+}  // namespace

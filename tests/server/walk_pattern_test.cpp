@@ -1,0 +1,135 @@
+// Scripted walks and the movement step they drive, without Allegro: this
+// test links no Allegro at all.
+#include "game/item_numbers.h"
+#include "game/movement.h"
+#include "game/renderer.h"
+#include "game/world.h"
+#include "tools/bot/walk_pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+bool same(const MoveKeys& a, const MoveKeys& b) {
+    return a.left == b.left && a.right == b.right && a.up == b.up && a.down == b.down;
+}
+
+constexpr MoveKeys NONE{}, LEFT{true, false, false, false}, RIGHT{false, true, false, false},
+    DOWN{false, false, false, true}, RIGHT_UP{false, true, true, false};
+
+TEST(WalkPattern, StepsHoldTheirKeysForTheirFrames) {
+    WalkPattern w;
+    std::string message;
+    ASSERT_TRUE(parse_walk_pattern("R2,S1,RU3,D1", &w, &message)) << message;
+    EXPECT_EQ(w.count, 4);
+    EXPECT_EQ(w.total_frames, 7);
+    const MoveKeys expected[] = {RIGHT, RIGHT, NONE, RIGHT_UP, RIGHT_UP, RIGHT_UP, DOWN, NONE, NONE};
+    for (int f = 0; f < 9; f++)
+        EXPECT_TRUE(same(walk_keys_at(w, f), expected[f])) << "frame " << f;
+    EXPECT_FALSE(walk_finished(w, 6));
+    EXPECT_TRUE(walk_finished(w, 7));
+    EXPECT_TRUE(same(walk_keys_at(w, -1), NONE));
+}
+
+TEST(WalkPattern, NamedWalksAndBadPatterns) {
+    WalkPattern w;
+    std::string message;
+    ASSERT_TRUE(parse_walk_pattern("square", &w, &message));
+    EXPECT_EQ(w.count, 4);
+    EXPECT_EQ(w.total_frames, 96);
+    ASSERT_TRUE(parse_walk_pattern("L100000", &w, &message));
+    EXPECT_TRUE(same(walk_keys_at(w, 99999), LEFT));
+
+    std::string too_long;
+    for (int i = 0; i <= WALK_MAX_STEPS; i++)
+        too_long += i == 0 ? "R1" : ",R1";
+    struct Case {
+        std::string text;
+        const char* message_part;
+    } bad[] = {
+        {"", "walk step ''"},          {"R", "walk step 'R'"},      {"R0", "walk step 'R0'"},
+        {"R100001", "'R100001'"},      {"R5,", "walk step ''"},     {"Q5", "'Q5'"},
+        {"r5", "'r5'"},                {"R-5", "'R-5'"},            {"R5 ,L5", "'R5 '"},
+        {too_long, "at most 64 steps"}, {"squares", "'squares'"},
+    };
+    for (const Case& c : bad) {
+        WalkPattern untouched{};
+        untouched.count = 99;
+        message.clear();
+        EXPECT_FALSE(parse_walk_pattern(c.text.c_str(), &untouched, &message)) << c.text;
+        EXPECT_EQ(untouched.count, 99) << c.text;
+        EXPECT_NE(message.find(c.message_part), std::string::npos) << c.text << ": " << message;
+    }
+}
+
+// Replays a walk through the game's own movement step on the default map.
+void replay(const WalkPattern& w, int64_t frames) {
+    for (int64_t f = 0; f < frames; f++)
+        move_player(walk_keys_at(w, f));
+}
+
+class WalkOnDefaultMap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world_reset();
+        movement_reset();
+        PlayerRecord& me = player(1);
+        me.active = 1;
+        me.x = 0;
+        me.y = 1;
+        me.facing = DIR_RIGHT;
+        me.frame = FRAME_STAND;
+    }
+};
+
+TEST_F(WalkOnDefaultMap, ASquareComesBackToItsStart) {
+    WalkPattern w;
+    std::string message;
+    ASSERT_TRUE(parse_walk_pattern("square", &w, &message));
+    replay(w, w.total_frames / 2);
+    EXPECT_EQ(player(1).x, -24 * 6);
+    EXPECT_EQ(player(1).y, 1 - 24 * 6);
+    for (int64_t f = w.total_frames / 2; f < w.total_frames + 10; f++)
+        move_player(walk_keys_at(w, f));
+    EXPECT_EQ(player(1).x, 0);
+    EXPECT_EQ(player(1).y, 1);
+    EXPECT_EQ(player(1).frame, FRAME_STAND);
+    EXPECT_EQ(player(1).facing, DIR_LEFT);
+}
+
+TEST_F(WalkOnDefaultMap, TheBorderStopsALongWalkInEveryDirection) {
+    const char* walks[] = {"L2000", "R2000", "U2000", "D2000", "LU2000", "RD2000"};
+    for (const char* text : walks) {
+        SetUp();
+        WalkPattern w;
+        std::string message;
+        ASSERT_TRUE(parse_walk_pattern(text, &w, &message));
+        int cell = 0;
+        for (int64_t f = 0; f < w.total_frames; f++) {
+            cell = move_player(walk_keys_at(w, f));
+            ASSERT_EQ(collision_grid[cell], 0) << text << " frame " << f;
+        }
+        // Pressed against the wall: one more step would enter a blocked cell.
+        const int16_t x = player(1).x, y = player(1).y;
+        move_player(walk_keys_at(w, 0));
+        EXPECT_EQ(player(1).x, x) << text;
+        EXPECT_EQ(player(1).y, y) << text;
+        EXPECT_FALSE(x == 0 && y == 1) << text << " never left the start";
+    }
+}
+
+TEST_F(WalkOnDefaultMap, ABlockedCellStopsTheBotWhereTheGameStopsIt) {
+    // A wall one cell right of the start cell (column 11, row 6).
+    collision_grid[11 + 6 * DEFAULT_MAP_WIDTH] = 1;
+    WalkPattern w;
+    std::string message;
+    ASSERT_TRUE(parse_walk_pattern("R30", &w, &message));
+    replay(w, w.total_frames);
+    // Column 10 runs from x = 0 down to x = -1 ... -31 being column 11.
+    EXPECT_EQ(cell_index(player(1).x, player(1).y, DEFAULT_MAP_WIDTH, DEFAULT_MAP_HEIGHT), 10 + 6 * DEFAULT_MAP_WIDTH);
+    EXPECT_EQ(player(1).x, 0);
+}
+
+}  // namespace

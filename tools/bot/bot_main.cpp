@@ -1,0 +1,154 @@
+// pelmira-bot: a player without a display. It joins a network game like
+// the game's client, walks a scripted pattern through the game's movement
+// step over the default map, runs the game's network tick 100 times a
+// second and prints what it sees as JSON lines, for at most --seconds.
+#include "game/movement.h"
+#include "net/netlib.h"
+#include "netplay/net_game.h"
+#include "netplay/network_session.h"
+#include "netplay/network_setup.h"
+#include "netplay/network_tick.h"
+#include "tools/bot/bot_options.h"
+#include "tools/bot/bot_report.h"
+#include "tools/bot/json_line.h"
+#include "tools/headless/command_line.h"
+#include "tools/headless/start_values.h"
+#include "tools/headless/stop_signal.h"
+#include "tools/headless/tick_pacer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int64_t TICK_PERIOD_NS = 10 * 1000 * 1000;
+constexpr int FRAME_MS = 33;  // the game's frame: one movement step each
+
+int64_t started_ms = 0;
+int64_t deadline_ms = 0;
+
+int64_t elapsed_ms() {
+    return monotonic_ms() - started_ms;
+}
+
+void emit(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    if (line.empty() || line.back() != '\n')
+        std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+JsonLine event(const char* kind) {
+    return JsonLine().number("t", elapsed_ms()).text("kind", kind);
+}
+
+int joining_given_up() {
+    return stop_requested() || monotonic_ms() >= deadline_ms ? 1 : 0;
+}
+
+int fail(const char* kind, const std::string& message, int code) {
+    emit(event(kind).text("message", message).str());
+    std::fprintf(stderr, "pelmira-bot: %s\n", message.c_str());
+    netlib_stop();
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    BotOptions options;
+    std::string message;
+    const int parsed = parse_bot_options(argc, argv, &options, &message);
+    if (parsed == OPTIONS_HELP) {
+        std::fputs(bot_usage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed == OPTIONS_BAD) {
+        std::fprintf(stderr, "pelmira-bot: %s\nTry 'pelmira-bot --help'.\n", message.c_str());
+        return OPTIONS_BAD;
+    }
+    install_stop_signals();
+    started_ms = monotonic_ms();
+    deadline_ms = started_ms + static_cast<int64_t>(options.seconds) * 1000;
+    if (netlib_start() != 0)
+        return fail("error", "the network library did not start", 1);
+    if (!options.config.empty() && netlib_read_config(options.config.c_str()) != 0)
+        return fail("error", "configuration file '" + options.config + "' cannot be read", OPTIONS_BAD);
+    if (driver_start(DRIVER_ID_WINSOCK_WIN) != 1)
+        return fail("error", "the internet driver cannot be started", 1);
+
+    world_reset();
+    movement_reset();
+    put_at_start(player(1), 1);
+
+    SetupHooks hooks{};
+    hooks.give_up = joining_given_up;
+    NetConn* server = nullptr;
+    int count = 0;
+    const int joined = join_server(DRIVER_ID_WINSOCK_WIN, options.address.c_str(), server, &count, hooks);
+    if (joined != SETUP_OK) {
+        if (stop_requested()) {
+            emit(event("stopped").str());
+            netlib_stop();
+            return 0;
+        }
+        if (joined == SETUP_GIVEN_UP && server != nullptr)
+            return fail("refused",
+                        "connected to " + options.address + " but no player count came within " +
+                            std::to_string(options.seconds) + " s: the game is full or never started",
+                        1);
+        if (joined == SETUP_GIVEN_UP)
+            return fail("error", "no answer from " + options.address + " within " + std::to_string(options.seconds) + " s", 1);
+        if (joined == SETUP_BAD_COUNT)
+            return fail("error", "the server sent no player count of 2 to 8", 1);
+        return fail("error", "cannot connect to " + options.address, 1);
+    }
+    is_client = 1;
+    set_player_conn(net_game, FIRST_REMOTE_PLAYER, server);
+    begin_network_game(net_game, count);
+    emit(event("joined").number("players", count).str());
+
+    SeenLog seen;
+    std::string out;
+    const int64_t game_start = monotonic_ms();
+    int64_t frame = 0;
+    bool walk_told = false;
+    // The longest wait between two states from the server: a frozen
+    // exchange shows here.
+    uint32_t rounds_seen = 0;
+    int64_t last_round_ms = game_start, max_gap_ms = 0;
+    TickPacer pacer = tick_pacer_start(TICK_PERIOD_NS);
+    while (!stop_requested() && monotonic_ms() < deadline_ms) {
+        // The movement steps due by now at the game's frame rate.
+        while (frame < (monotonic_ms() - game_start) / FRAME_MS)
+            move_player(walk_keys_at(options.walk, frame++));
+        network_tick();
+        const int64_t now = monotonic_ms();
+        if (const uint32_t rounds = net_game.peers[0].rounds.load(); rounds != rounds_seen) {
+            rounds_seen = rounds;
+            max_gap_ms = std::max(max_gap_ms, now - last_round_ms);
+            last_round_ms = now;
+        }
+        out.clear();
+        log_changes(&seen, count, elapsed_ms(), &out);
+        if (!out.empty())
+            emit(out);
+        if (!walk_told && walk_finished(options.walk, frame)) {
+            walk_told = true;
+            emit(event("walk_end").number("x", player(1).x).number("y", player(1).y).str());
+        }
+        tick_pacer_wait(&pacer);
+    }
+    const int64_t played_ms = monotonic_ms() - game_start;
+    max_gap_ms = std::max(max_gap_ms, monotonic_ms() - last_round_ms);
+    emit(event("end")
+             .number("rounds", net_game.peers[0].rounds.load())
+             .number("played_ms", played_ms)
+             .number("max_gap_ms", max_gap_ms)
+             .number("stopped", stop_requested() ? 1 : 0)
+             .str());
+    leave_network_game();
+    netlib_stop();
+    return 0;
+}

@@ -1,0 +1,24 @@
+// The bot's command line:
+//   pelmira-bot ADDRESS [--walk PATTERN] [--seconds S] [--config FILE]
+#pragma once
+
+#include "tools/bot/walk_pattern.h"
+
+#include <string>
+
+constexpr int DEFAULT_BOT_SECONDS = 30;
+constexpr int MAX_BOT_SECONDS = 86400;
+
+struct BotOptions {
+    std::string address;  // the server, a.b.c.d or a.b.c.d:port
+    std::string walk_text = "square";
+    WalkPattern walk{};
+    int seconds = DEFAULT_BOT_SECONDS;  // the whole run, joining included
+    std::string config;                 // empty: no configuration file read
+};
+
+// OPTIONS_RUN with *options filled, OPTIONS_HELP for --help, or OPTIONS_BAD
+// with a one-line reason in *message.
+int parse_bot_options(int argc, char** argv, BotOptions* options, std::string* message);
+
+std::string bot_usage();

@@ -1,0 +1,32 @@
+// What the bot prints: a JSON line whenever its own player or one of the
+// remote players it holds changes, and lines for joining, the end of the
+// walk, the end of the run and failures. Every line has "t" (milliseconds
+// since the bot started) and "kind".
+#pragma once
+
+#include "game/world.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The five fields of a player record that travel between machines.
+struct SeenState {
+    int active, x, y, facing, frame;
+    bool operator==(const SeenState&) const = default;
+};
+
+SeenState seen_state_of(const PlayerRecord& record);
+
+// {"t":..,"kind":"self"|"seen","player":p,"active":..,"x":..,"y":..,"facing":..,"frame":..}
+std::string state_json(int64_t t_ms, const char* kind, int player, const SeenState& state);
+
+// Remembers what was last printed of each player and prints what changed.
+struct SeenLog {
+    std::array<SeenState, PLAYER_COUNT + 1> last{};  // by player number
+    std::array<bool, PLAYER_COUNT + 1> printed{};
+};
+
+// Lines for every player from 1 (as "self") to `players` whose record differs
+// from the last one printed; appended to *out, each with its line end.
+void log_changes(SeenLog* log, int players, int64_t t_ms, std::string* out);

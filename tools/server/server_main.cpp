@@ -1,0 +1,129 @@
+// pelmira-server: hosts a network game without a display and without a
+// player of its own. It gathers the clients with the game's own set-up
+// steps and then runs the game's own network tick, 100 times a second.
+#include "net/drivers/internet.h"
+#include "net/netlib.h"
+#include "netplay/net_game.h"
+#include "netplay/network_session.h"
+#include "netplay/network_setup.h"
+#include "netplay/network_tick.h"
+#include "tools/headless/command_line.h"
+#include "tools/headless/start_values.h"
+#include "tools/headless/stop_signal.h"
+#include "tools/headless/tick_pacer.h"
+#include "tools/server/server_log.h"
+#include "tools/server/server_options.h"
+#include "tools/server/server_watch.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int64_t TICK_PERIOD_NS = 10 * 1000 * 1000;
+
+std::string listening_address;
+bool listening_told = false;
+
+// Looked at often during the accept waits, which begin only once the
+// listener listens: the first look is the moment to say so.
+int gathering_given_up() {
+    if (!listening_told && listen_conn != nullptr && listen_conn->status == CONN_LISTENING) {
+        print_line(listening_line(listening_address));
+        listening_told = true;
+    }
+    return stop_requested() ? 1 : 0;
+}
+
+int fail(const std::string& message, int code) {
+    std::fprintf(stderr, "pelmira-server: %s\n", message.c_str());
+    netlib_stop();
+    return code;
+}
+
+// Every client in turn, one line each; SETUP_OK once all are in.
+int gather(int players) {
+    SetupHooks hooks{};
+    hooks.give_up = gathering_given_up;
+    for (int p = FIRST_REMOTE_PLAYER; p <= players; p++) {
+        NetConn* conn = nullptr;
+        const int result = start_as_server(DRIVER_ID_WINSOCK_WIN, conn, listen_conn, p - 1, hooks);
+        if (result != SETUP_OK)
+            return result;
+        set_player_conn(net_game, p, conn);
+        const char* from = conn_peer_address(conn);
+        print_line(joined_line(p, from ? from : "?"));
+    }
+    return send_player_count(player_conns.data(), players);
+}
+
+void close_everything() {
+    leave_network_game();
+    netlib_stop();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ServerOptions options;
+    std::string message;
+    const int parsed = parse_server_options(argc, argv, &options, &message);
+    if (parsed == OPTIONS_HELP) {
+        std::fputs(server_usage(), stdout);
+        return 0;
+    }
+    if (parsed == OPTIONS_BAD) {
+        std::fprintf(stderr, "pelmira-server: %s\nTry 'pelmira-server --help'.\n", message.c_str());
+        return OPTIONS_BAD;
+    }
+    install_stop_signals();
+    if (netlib_start() != 0)
+        return fail("the network library did not start", 1);
+    if (!options.config.empty()) {
+        const int read = netlib_read_config(options.config.c_str());
+        if (read == 1)
+            return fail("configuration file '" + options.config + "' does not exist", OPTIONS_BAD);
+        if (read == 2)
+            return fail("configuration file '" + options.config + "' cannot be read", OPTIONS_BAD);
+    }
+    if (options.port != 0)
+        inet_settings.default_port = options.port;
+    listening_address = ":" + std::to_string(inet_settings.default_port);
+    if (driver_start(DRIVER_ID_WINSOCK_WIN) != 1)
+        return fail("the internet driver cannot be started", 1);
+
+    // The server plays no one: its own block says inactive, so clients draw
+    // no player for it, but they still see every other client.
+    world_reset();
+    put_at_start(player(1), 0);
+
+    const int gathered = gather(options.players);
+    if (gathered == SETUP_OPEN_FAILED || gathered == SETUP_WAIT_FAILED)
+        return fail("cannot listen on UDP port " + std::to_string(inet_settings.default_port) +
+                        " (in use by another program, or not allowed)",
+                    OPTIONS_BAD);
+    if (gathered == SETUP_GIVEN_UP) {
+        print_line(stopping_line("signal during the gathering"));
+        close_everything();
+        return 0;
+    }
+    if (gathered != SETUP_OK) {
+        std::fprintf(stderr, "pelmira-server: the player count could not be sent to every client\n");
+        close_everything();
+        return 1;
+    }
+    begin_network_game(net_game, options.players);
+    print_line(started_line(options.players));
+
+    ServerWatch watch = server_watch_start(net_game, options.players, netlib_clock());
+    TickPacer pacer = tick_pacer_start(TICK_PERIOD_NS);
+    while (!stop_requested()) {
+        network_tick();
+        for (const std::string& line : server_watch_lines(&watch, net_game, netlib_clock()))
+            print_line(line);
+        tick_pacer_wait(&pacer);
+    }
+    print_line(stopping_line("signal during the game"));
+    close_everything();
+    return 0;
+}

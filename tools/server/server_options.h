@@ -1,0 +1,20 @@
+// The dedicated server's command line:
+//   pelmira-server --players N [--port P] [--config FILE]
+#pragma once
+
+#include <string>
+
+constexpr int DEFAULT_GAME_PORT = 24785;
+
+struct ServerOptions {
+    int players = 0;     // 2 to 8, everyone in the game counting the server
+    int port = 0;        // 0: the internet driver's default port (24785 or the config's)
+    std::string config;  // empty: no configuration file read
+};
+
+// OPTIONS_RUN with *options filled, OPTIONS_HELP for --help, or OPTIONS_BAD
+// with a one-line reason in *message.
+int parse_server_options(int argc, char** argv, ServerOptions* options, std::string* message);
+
+// The text --help prints.
+const char* server_usage();
