@@ -161,5 +161,5 @@ void draw_facing_overlay() {
     facing_overlay = overlay_turn(walk_dir, facing_overlay);
     BITMAP* overlay = drawable_item(global_data, facing_overlay, back_buffer);
     if (overlay != nullptr)
-        masked_blit(overlay, back_buffer, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+        draw_item(global_data, facing_overlay, 0, 0);
 }
