@@ -49,11 +49,17 @@ protected:
         return false;
     }
 
-    // Clicks a control with a short hold, parks the pointer and waits until
-    // the dialog has gone.
+    // Clicks a control, parks the pointer and waits until the dialog has
+    // gone, clicking again if the click went unseen.
     bool click_away(GameSession& game, ScreenPoint at, ScreenFrame frame) {
-        return click_at(display(), at.x, at.y) && move_pointer(display(), PARK_X, PARK_Y) &&
-               shows(game, frame, false);
+        LiveScreen live(xvfb_->framebuffer_path());
+        return click_until(display(), at.x, at.y, [&] { return !frame_shown(live, frame); },
+                           [&] { return running(game); });
+    }
+
+    // Clicks a control that ends the game until the game has ended.
+    bool click_to_end(GameSession& game, ScreenPoint at) {
+        return click_until(display(), at.x, at.y, [&] { return !running(game); }, [&] { return running(game); });
     }
 
     // Shows the console panel and checks its lines from `first` on.
@@ -78,7 +84,7 @@ TEST_F(DialogsE2E, MainMenuQuitStillFadesOutAndEndsWithZero) {
     // The menu stays until it is clicked: the live screen can wait for it.
     ASSERT_TRUE(shows(*game, MAIN_MENU_FRAME, true, 15000)) << "no main menu; output: " << game->output();
     sleep_ms(1000);
-    ASSERT_TRUE(click_at(display(), MAIN_QUIT_BUTTON.x, MAIN_QUIT_BUTTON.y));
+    ASSERT_TRUE(click_to_end(*game, MAIN_QUIT_BUTTON));
     EXPECT_EQ(game->process().wait(10000), 0) << "output: " << game->output();
 
     // The fades are not paced: what the game presented, not the screen, shows them.
@@ -191,7 +197,7 @@ TEST_F(DialogsE2E, NameWalkPauseChatAndQuit) {
 
     // F12, "Quit": the program ends with 0.
     ASSERT_TRUE(open_with(*game, "F12", PAUSE_FRAME));
-    ASSERT_TRUE(click_at(display(), PAUSE_QUIT_BUTTON.x, PAUSE_QUIT_BUTTON.y));
+    ASSERT_TRUE(click_to_end(*game, PAUSE_QUIT_BUTTON));
     EXPECT_EQ(game->process().wait(5000), 0) << "output: " << game->output();
 }
 
@@ -224,8 +230,10 @@ TEST_F(DialogsE2E, CloseButtonOrSignalEndsTheGameWithZeroInEveryState) {
     Reach name_entry = [this, menu](GameSession& g) -> std::string {
         std::string r = menu(g);
         sleep_ms(1000);
-        if (r.empty() && !(click_at(display(), START_GAME_BUTTON.x, START_GAME_BUTTON.y) &&
-                           shows(g, NAME_FRAME) && type_text(display(), "half")))
+        LiveScreen live(xvfb_->framebuffer_path());
+        if (r.empty() && !(click_until(display(), START_GAME_BUTTON.x, START_GAME_BUTTON.y,
+                                       [&] { return frame_shown(live, NAME_FRAME); }, [&] { return running(g); }) &&
+                           type_text(display(), "half")))
             r = "no name entry";
         return r;
     };

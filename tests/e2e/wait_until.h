@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tests/e2e/process.h"
+#include "tests/e2e/x_input.h"
 
 #include <chrono>
 
@@ -17,4 +18,23 @@ bool wait_until(Ready ready, Running running, int timeout_ms, int step_ms = 10) 
             return false;
         sleep_ms(step_ms);
     }
+}
+
+// Clicks at (x, y), parks the pointer and waits (at most `wait_ms`) until
+// `done()` holds; clicks again, `tries` times in all, while it does not. On a
+// busy machine Allegro may take a press and its release in one batch of
+// input and never see the button down. Only for controls whose place shows
+// no control once they have acted, so that a second click does nothing.
+template <typename Done, typename Running>
+bool click_until(const std::string& display, int x, int y, Done done, Running running, int tries = 4,
+                 int wait_ms = 2500) {
+    for (int click = 0; click < tries; click++) {
+        if (!click_at(display, x, y) || !move_pointer(display, PARK_X, PARK_Y))
+            return false;
+        if (wait_until(done, running, wait_ms))
+            return true;
+        if (!running())
+            return done();
+    }
+    return false;
 }
