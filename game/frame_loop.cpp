@@ -11,6 +11,7 @@
 #include "game/renderer.h"
 #include "game/world.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -77,10 +78,8 @@ void wait_for_frame() {
     if (!already_up) {
         // The flag rises one period after the last rise: sleeping most of
         // that in one go saves thirty wake-ups a frame.
-        const int since = rise_known ? static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                            Clock::now() - last_rise)
-                                                            .count())
-                                     : -1;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_rise).count();
+        const int since = rise_known ? static_cast<int>(std::min<long long>(ms, FRAME_WAIT_LIMIT_MS)) : -1;
         const int ahead = frame_sleep_ahead_ms(since);
         if (ahead > 0 && frame_ready == 0) {
             rest(static_cast<unsigned>(ahead));

@@ -106,7 +106,7 @@ void draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& l
         return;
     const std::array<const TileLayer*, LAYER_COUNT> layers{&map.layer1, &layer2, &layer3,
                                                            &layer4, &layer5, &layer6};
-    static CellTiles tiles[MAP_CAPACITY];
+    static CellTiles tiles[MAP_CAPACITY];  // scratch, filled anew by every call
     for (int k = 0; k < count; k++)
         tiles[k] = cell_tiles(layers, visible, cells[k].index);
 
