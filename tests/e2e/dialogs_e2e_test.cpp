@@ -41,12 +41,12 @@ protected:
     }
 
     // Holds a key long enough for a frame to see it and waits for the
-    // dialog; a busy machine may let a hold pass unseen, so up to 3 times.
+    // dialog, pressing again while a busy machine lets the hold pass unseen.
     bool open_with(GameSession& game, const char* keysym, ScreenFrame frame) {
-        for (int press = 0; press < 3; press++)
-            if (!hold_key(display(), keysym, 60) || shows(game, frame, true, 1500))
-                return frame_shown(shot(), frame);
-        return false;
+        LiveScreen live(xvfb_->framebuffer_path());
+        return act_until([&] { return hold_key(display(), keysym, 60); }, [&] { return frame_shown(live, frame); },
+                         [&] { return running(game); }, 3, 1500) &&
+               frame_shown(shot(), frame);
     }
 
     // Clicks a control, parks the pointer and waits until the dialog has
@@ -152,8 +152,7 @@ TEST_F(DialogsE2E, NameWalkPauseChatAndQuit) {
     // The start menu: the name field shows what is typed.
     ASSERT_EQ(reach_play(*game, "Ada Lovelace 1815"), "");
 
-    ASSERT_TRUE(hold_key(display(), "Left", 300));
-    ASSERT_TRUE(frames_pass(*game, 5));
+    ASSERT_TRUE(walk_until(*game, "Left", 300, [](const Screenshot& s) { return left_strip(s, 100) > 0; }));
     const Screenshot walked = shot();
     const int strip = left_strip(walked, 100);
     EXPECT_GT(strip, 0) << "the player did not walk";
@@ -187,9 +186,8 @@ TEST_F(DialogsE2E, NameWalkPauseChatAndQuit) {
     sleep_ms(150);
     EXPECT_EQ(pointer_pixels(shot()), 0) << "the pointer shows in the frame loop";
     ASSERT_TRUE(move_pointer(display(), PARK_X, PARK_Y));
-    ASSERT_TRUE(hold_key(display(), "Right", 200));
-    ASSERT_TRUE(frames_pass(*game, 5));
-    EXPECT_LT(left_strip(shot(), 100), strip) << "the game did not go on after \"Continue\"";
+    EXPECT_TRUE(walk_until(*game, "Right", 200, [&](const Screenshot& s) { return left_strip(s, 100) < strip; }))
+        << "the game did not go on after \"Continue\"";
 
     // T, a line and "Send": the console shows it below the greeting.
     ASSERT_TRUE(chat(*game, "hello world 42", SEND_BUTTON));
@@ -210,8 +208,9 @@ TEST_F(DialogsE2E, ChatLineCancelAbortAndEmptyLines) {
     ASSERT_TRUE(type_text(display(), "kept"));
     ASSERT_TRUE(move_pointer(display(), PARK_X, PARK_Y));
     ASSERT_TRUE(field_reads(*game, CHAT_TEXT, "kept"));
-    ASSERT_TRUE(hold_key(display(), "grave", 45));
-    ASSERT_TRUE(shows(*game, CHAT_FRAME, false));
+    LiveScreen live(xvfb_->framebuffer_path());
+    ASSERT_TRUE(act_until([&] { return hold_key(display(), "grave", 45); }, [&] { return !frame_shown(live, CHAT_FRAME); },
+                          [&] { return running(*game); }));
     // "Send" with nothing typed adds an empty line.
     ASSERT_TRUE(chat(*game, "", SEND_BUTTON));
     ASSERT_TRUE(chat(*game, "last", SEND_BUTTON));

@@ -41,8 +41,7 @@ TEST_F(GameE2E, ArrowKeysScrollTheMapUntilTheBorder) {
 
     // Walking left moves the map right: column 0 comes into view at x - 32
     // and the cleared screen shows to its left.
-    ASSERT_TRUE(hold_key(display(), "Left", 300));
-    ASSERT_TRUE(frames_pass(*game, 5));
+    ASSERT_TRUE(walk_until(*game, "Left", 300, [](const Screenshot& s) { return left_strip(s, 100) > 0; }));
     Screenshot after = shot();
     const int strip = left_strip(after, 100);
     EXPECT_GT(strip, 0);
@@ -50,22 +49,16 @@ TEST_F(GameE2E, ArrowKeysScrollTheMapUntilTheBorder) {
     EXPECT_TRUE(near(after.at(strip + 1, 34), FIXTURE_MARKER_COLOUR)) << "column 0 not at " << strip;
 
     // Column 0 is the border: the player stops in column 1 at x = 318. A
-    // slow machine runs fewer frames in a hold: hold again until the map
-    // stops, then once more to see that it stays.
-    int stopped = -1;
-    for (int hold = 0; hold < 20 && stopped != left_strip(shot(), 100); hold++) {
-        stopped = left_strip(shot(), 100);
-        ASSERT_TRUE(hold_key(display(), "Left", 600));
-        ASSERT_TRUE(frames_pass(*game, 5));
-    }
-    EXPECT_EQ(left_strip(shot(), 100), 318 - 32);
+    // slow machine runs fewer frames in a hold: hold until the map reaches
+    // it, then once more to see that it stays.
+    const int border = 318 - 32;
+    auto strip_is = [](int want) { return [want](const Screenshot& s) { return left_strip(s, 100) == want; }; };
+    EXPECT_TRUE(walk_until(*game, "Left", 600, strip_is(border), 15)) << "strip " << left_strip(shot(), 100);
     ASSERT_TRUE(hold_key(display(), "Left", 300));
     ASSERT_TRUE(frames_pass(*game, 5));
-    EXPECT_EQ(left_strip(shot(), 100), 318 - 32) << "the player walked through the border";
+    EXPECT_EQ(left_strip(shot(), 100), border) << "the player walked through the border";
 
-    ASSERT_TRUE(hold_key(display(), "Right", 400));
-    ASSERT_TRUE(frames_pass(*game, 5));
-    EXPECT_LT(left_strip(shot(), 100), 318 - 32);
+    EXPECT_TRUE(walk_until(*game, "Right", 400, [&](const Screenshot& s) { return left_strip(s, 100) < border; }));
 }
 
 TEST_F(GameE2E, KeypadMinusShowsTheConsoleWithTheGreeting) {

@@ -12,6 +12,7 @@
 #include "tests/e2e/present_log.h"
 #include "tests/e2e/screen.h"
 #include "tests/e2e/start_menu_driver.h"
+#include "tests/e2e/wait_until.h"
 #include "tests/e2e/x_input.h"
 #include "tests/e2e/xvfb_session.h"
 
@@ -93,6 +94,15 @@ protected:
         if (!focus_window(xvfb_->display(), window_))
             return "xdotool could not focus the window";
         return move_pointer(display(), PARK_X, PARK_Y) ? "" : "xdotool could not move the pointer";
+    }
+
+    // Holds an arrow key for `hold_ms`, lets the frames it led to pass and
+    // repeats (a few times) until `walked(shot())` holds: a busy machine may
+    // let a hold go by unseen.
+    template <typename Walked>
+    bool walk_until(GameSession& game, const char* keysym, int hold_ms, Walked walked, int tries = 4) {
+        return act_until([&] { return hold_key(display(), keysym, hold_ms) && frames_pass(game, 5); },
+                         [&] { return walked(shot()); }, [&] { return game.process().running(); }, tries, 500);
     }
 
     // Shows the console panel; false when 12 presses fail. Keypad - toggles
