@@ -4,7 +4,7 @@
 #include "game/console.h"
 #include "game/world.h"
 #include "ui/dialog_runner.h"
-#include "ui/game_dialogs.h"
+#include "game/game_dialogs.h"
 #include "ui/text_list.h"
 
 #include <allegro.h>

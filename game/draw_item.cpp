@@ -186,16 +186,6 @@ bool item_hides(const DATAFILE* data, int upper, int lower) {
     return cover->w >= under->w && cover->h >= under->h;
 }
 
-BITMAP* drawable_item(const DATAFILE* data, int index, const BITMAP* target) {
-    BITMAP* item = datafile_bitmap(data, index);
-    if (item == nullptr || target == nullptr)
-        return nullptr;
-    // Allegro's sprite and blit routines need matching depths.
-    if (!depth_matches(item, target))
-        return nullptr;
-    return item;
-}
-
 void draw_item(const DATAFILE* data, int index, int x, int y, bool mirrored) {
     if (back_buffer == nullptr)
         return;

@@ -9,6 +9,8 @@
 
 #include <allegro.h>
 
+#include "ui/datafile_picture.h"
+
 constexpr int PREPARED_SET_COUNT = 2;        // the tile set and the global datafile
 constexpr int PREPARED_ITEM_CAPACITY = 256;  // items past this are drawn unsorted
 // Items up to this many pixels also get a mirrored copy, drawn the same way
@@ -44,6 +46,3 @@ bool item_hides(const DATAFILE* data, int upper, int lower);
 // `mirrored` is true. Nothing is drawn when the table has no bitmap at that
 // index or its colour depth differs from the back buffer's.
 void draw_item(const DATAFILE* data, int index, int x, int y, bool mirrored = false);
-
-// The bitmap of item `index` if it can be drawn into `target`, else null.
-BITMAP* drawable_item(const DATAFILE* data, int index, const BITMAP* target);

@@ -1,9 +1,10 @@
-// The pause menu's results: "Quit" ends the game after this frame; the
-// editor and the network set-up are not there yet, so they lead back to the game.
+// The pause menu's results: "Level Editor" runs the map editor, "Quit" ends
+// the game after this frame; the network set-up is not there yet.
 #include "game/pause_menu.h"
 
+#include "editor/map_editor.h"
 #include "game/quit_game.h"
-#include "ui/game_dialogs.h"
+#include "game/game_dialogs.h"
 
 #include <allegro.h>
 
@@ -12,7 +13,7 @@ void pause_menu_step() {
         return;
     switch (run_dialog_form(PAUSE_DIALOG)) {
     case PAUSE_LEVEL_EDITOR:
-        // The map editor runs here; the frame carries on when it returns.
+        map_editor();  // the frame carries on when it returns
         break;
     case PAUSE_NETWORK:
         // The network game set-up runs here.

@@ -1,5 +1,5 @@
 // Definitions of the program-wide objects, the frame timer callback and the
-// checked datafile lookup.
+// context that lends them to the dialog toolkit.
 #include "game/program.h"
 
 DATAFILE* tileset_data = nullptr;
@@ -12,14 +12,5 @@ void frame_timer_tick() {
     frame_ready = 1;
 }
 
-BITMAP* datafile_bitmap(const DATAFILE* data, int index) {
-    if (data == nullptr || index < 0)
-        return nullptr;
-    for (int i = 0; i <= index; i++) {
-        if (data[i].type == DAT_END)
-            return nullptr;
-    }
-    if (data[index].type != DAT_BITMAP)
-        return nullptr;
-    return static_cast<BITMAP*>(data[index].dat);
-}
+const DialogContext GAME_DIALOG_CONTEXT = {&back_buffer, &tileset_data, &global_data,
+                                           &close_requested};

@@ -4,6 +4,9 @@
 
 #include <allegro.h>
 
+#include "ui/datafile_picture.h"
+#include "ui/dialog_context.h"
+
 #include <atomic>
 
 constexpr int SCREEN_W_PX = 640;
@@ -20,7 +23,7 @@ constexpr int ITEM_CONSOLE_BACK = 8;
 constexpr int ITEM_OVERLAY_FIRST = 9;
 constexpr int ITEM_OVERLAY_LAST = 20;
 constexpr int ITEM_TITLE = 21;
-constexpr int DIALOG_BACKDROP = 22;
+// Item 22 is DIALOG_BACKDROP, the picture behind dialogs (ui/dialog_context.h).
 constexpr int GLOBAL_ITEM_COUNT = 23;
 constexpr int TILESET_ITEM_COUNT = 75;
 
@@ -35,6 +38,6 @@ extern std::atomic<int> close_requested;
 // Timer callback: raises frame_ready and nothing else.
 void frame_timer_tick();
 
-// The bitmap of item `index` of a datafile, or null when the table holds no
-// bitmap there (datafiles end with a DAT_END entry).
-BITMAP* datafile_bitmap(const DATAFILE* data, int index);
+// The dialog toolkit's view of back_buffer, the two datafiles and
+// close_requested; put in use before the first dialog runs.
+extern const DialogContext GAME_DIALOG_CONTEXT;

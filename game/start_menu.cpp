@@ -5,7 +5,7 @@
 #include "game/title.h"
 #include "game/world.h"
 #include "ui/dialog_runner.h"
-#include "ui/game_dialogs.h"
+#include "game/game_dialogs.h"
 #include "ui/text_list.h"
 
 void run_start_menu() {

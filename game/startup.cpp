@@ -89,6 +89,7 @@ int start_game() {
         return 1;
     }
     set_window_title("Pelmira");
+    set_dialog_context(&GAME_DIALOG_CONTEXT);
     set_close_button_callback(close_button_pressed);
     install_quit_signals();
     set_display_switch_mode(SWITCH_BACKGROUND);

@@ -90,9 +90,11 @@ NetConn* conn_accept(NetConn* listener) {
     auto* conn = new (std::nothrow) NetConn(fresh);
     if (!conn || !conns.push(conn)) {
         delete conn;
-        netlib_mutex_unlock(conns.lock);
+        // Under the lock, like every close: the driver may change state that
+        // other connections share (the reliable layer's pending lists).
         if (fresh.driver->close_conn)
             fresh.driver->close_conn(&fresh);
+        netlib_mutex_unlock(conns.lock);
         return nullptr;
     }
     netlib_mutex_unlock(conns.lock);

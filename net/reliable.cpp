@@ -1,6 +1,8 @@
 // The reliable connection layer: its table, opening and closing, and the
 // connect handshake (connect request and accept reply, see reliable.h).
 #include "net/core.h"
+#include "net/drivers/drivers.h"
+#include "net/drivers/internet.h"
 #include "net/reliable.h"
 
 #include <atomic>
@@ -71,25 +73,32 @@ int reliable_open_conn(NetConn* conn, const char* binding) {
     return 0;
 }
 
+void free_entry(PendingConnect* entry) {
+    free(entry->address);
+    delete entry;
+}
+
+// Runs under the connection-list lock (conn_close holds it), like every
+// walk of a pending list: a listener's entries go with it, and their
+// connections forget them; an accepted connection takes its own entry out
+// of its listener's list, which so holds only open connections.
 int reliable_close_conn(NetConn* conn) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
         return 0;
     channel_close(rc->channel);
-    // The pending entries' channels belong to the accepted connections, which
-    // forget their entry here; an accepted connection that closes clears its
-    // entry, so a later repeat of its request never finds the closed channel.
     for (PendingConnect* entry = rc->pending; entry;) {
         PendingConnect* next = entry->next;
         if (entry->owner)
             entry->owner->accepted_from = nullptr;
-        free(entry->address);
-        delete entry;
+        free_entry(entry);
         entry = next;
     }
-    if (rc->accepted_from) {
-        rc->accepted_from->channel = nullptr;
-        rc->accepted_from->owner = nullptr;
+    if (PendingConnect* entry = rc->accepted_from) {
+        entry->prev->next = entry->next;
+        if (entry->next)
+            entry->next->prev = entry->prev;
+        free_entry(entry);
     }
     free_reliable_conn(rc);
     conn->driver_data = nullptr;
@@ -113,74 +122,90 @@ char* copy_text(const char* text) {
     return copy;
 }
 
-// Takes one waiting connect request. The pending list is walked and changed
-// under the connection-list lock, which also guards entries against accepted
-// connections closing on other threads.
-int reliable_accept_peer(NetConn* listener, NetConn* fresh) {
-    ReliableConn* lrc = reliable_of(listener);
-    if (!lrc || !lrc->pending)
-        return 0;
-    uint8_t request[REQUEST_SIZE + 4];  // larger than a request, so longer packets show
-    char sender[NET_ADDRESS_SIZE] = "";
-    const int n = channel_receive(lrc->channel, request, sizeof request, sender);
-    if (n != REQUEST_SIZE || memcmp(request, CONNECT_TAG, sizeof CONNECT_TAG) != 0)
-        return 0;
-    sender[NET_ADDRESS_SIZE - 1] = '\0';
-    const uint32_t id = static_cast<uint32_t>(request[8]) << 24 | static_cast<uint32_t>(request[9]) << 16 |
-                        static_cast<uint32_t>(request[10]) << 8 | request[11];
-    static constexpr uint8_t reply[REPLY_SIZE] = {};
+uint32_t request_id(const uint8_t* request) {
+    return static_cast<uint32_t>(request[8]) << 24 | static_cast<uint32_t>(request[9]) << 16 |
+           static_cast<uint32_t>(request[10]) << 8 | request[11];
+}
 
+constexpr uint8_t ACCEPT_REPLY[REPLY_SIZE] = {};
+
+// Answers one connect request. A request whose id and address match an
+// accepted connection that has not yet heard from its peer is a repeat (its
+// reply was lost): the reply goes out again from that connection's channel,
+// which already targets the requester, and nothing of the connection is
+// written, since its owner may be using it on another thread. Once the
+// connection has heard its peer, the same request comes from a restarted
+// client (or a late copy of the first) and makes a new connection; the old
+// one stays open for its owner to close. 1 when the fresh record took a
+// new connection.
+int answer_request(NetConn* listener, ReliableConn* lrc, NetConn* fresh, const char* sender, uint32_t id) {
     conn_list_lock();
     PendingConnect* last = lrc->pending;
-    PendingConnect* entry = nullptr;
-    for (PendingConnect* e = lrc->pending->next; e && !entry; e = e->next) {
-        if (e->connect_id == id && strcmp(e->address, sender) == 0)
-            entry = e;
+    for (PendingConnect* e = lrc->pending->next; e; e = e->next) {
+        if (e->connect_id == id && strcmp(e->address, sender) == 0 && e->owner &&
+            !e->owner->heard_from_peer.load(std::memory_order_relaxed)) {
+            channel_send(e->channel, ACCEPT_REPLY, sizeof ACCEPT_REPLY);
+            conn_list_unlock();
+            return 0;
+        }
         last = e;
-    }
-    if (entry && entry->channel) {
-        // A repeat: answer again from the same channel, make no second connection.
-        channel_set_target(entry->channel, sender);
-        channel_send(entry->channel, reply, sizeof reply);
-        conn_list_unlock();
-        return 0;
     }
     int failure = 0;
     ReliableConn* rc = new_reliable_conn(fresh->driver, &failure);
-    if (!rc) {
-        conn_list_unlock();
-        return 0;
-    }
-    const bool new_entry = !entry;
-    if (new_entry) {
-        entry = new (std::nothrow) PendingConnect{nullptr, nullptr, copy_text(sender), id, nullptr};
-        if (entry && !entry->address) {
-            delete entry;
-            entry = nullptr;
-        }
-    }
+    char* address = rc ? copy_text(sender) : nullptr;
+    auto* entry = address ? new (std::nothrow) PendingConnect{nullptr, nullptr, address, id, rc, last} : nullptr;
     NetChannel* chan = entry ? channel_open(listener->driver_id, nullptr) : nullptr;
     if (!chan) {
-        if (entry && new_entry) {
-            free(entry->address);
-            delete entry;
-        }
+        delete entry;
+        free(address);
         conn_list_unlock();
-        free_reliable_conn(rc);
+        if (rc)
+            free_reliable_conn(rc);
         return 0;
     }
-    if (new_entry)
-        last->next = entry;
+    last->next = entry;
     entry->channel = chan;
-    entry->owner = rc;
     rc->accepted_from = entry;
     rc->channel = chan;
     channel_set_target(chan, sender);
-    channel_send(chan, reply, sizeof reply);
+    channel_send(chan, ACCEPT_REPLY, sizeof ACCEPT_REPLY);
     conn_list_unlock();
     netlib_copy_address(fresh->peer_address, sender);
     fresh->driver_data = rc;
     return 1;
+}
+
+// One read of a handshake packet with its sender's text: the packet's size;
+// 0 when nothing waits; -1 when the driver refused a packet too long for
+// the buffer (no peer of this layer sends one), after which more may wait.
+int handshake_read(NetChannel* chan, uint8_t* buffer, int size, char* sender) {
+    sender[0] = '\0';
+    const int n = channel_receive(chan, buffer, size, sender);
+    sender[NET_ADDRESS_SIZE - 1] = '\0';
+    if (n > 0)
+        return n;
+    return channel_pending(chan) != 0 ? -1 : 0;
+}
+
+// Reads the packets waiting on the listener's channel, a bounded number per
+// call, and answers connect requests until one makes a new connection;
+// anything else is dropped.
+int reliable_accept_peer(NetConn* listener, NetConn* fresh) {
+    ReliableConn* lrc = reliable_of(listener);
+    if (!lrc || !lrc->pending)
+        return 0;
+    for (int k = 0; k < RELIABLE_HANDSHAKE_READS; k++) {
+        uint8_t request[REQUEST_SIZE + 4];  // larger than a request, so longer packets show
+        char sender[NET_ADDRESS_SIZE];
+        const int n = handshake_read(lrc->channel, request, sizeof request, sender);
+        if (n == 0)
+            return 0;
+        if (n != REQUEST_SIZE || memcmp(request, CONNECT_TAG, sizeof CONNECT_TAG) != 0)
+            continue;
+        if (answer_request(listener, lrc, fresh, sender, request_id(request)) == 1)
+            return 1;
+    }
+    return 0;
 }
 
 int reliable_connect(NetConn* conn, const char* address) {
@@ -200,21 +225,31 @@ int reliable_connect(NetConn* conn, const char* address) {
     return 0;
 }
 
-// Reads one packet: an accept reply connects (the channel then targets its
-// sender); anything else, or nothing, sends the request again.
+// Internet addresses name a host and a port, and a reply counts only from
+// the host the request went to; the other drivers' addresses all lie on
+// one machine.
+bool from_target_host(const NetChannel* chan, const char* sender) {
+    return chan->driver != &internet_driver || inet_same_host(sender, chan->target_address);
+}
+
+// Reads the packets waiting, a bounded number: an accept reply from the
+// host the request went to connects (the channel then targets its sender);
+// when none came, the request goes out again.
 int reliable_check_connect(NetConn* conn) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
         return 0;
-    uint8_t reply[REPLY_SIZE + 4];  // larger than a reply, so longer packets show
-    char sender[NET_ADDRESS_SIZE] = "";
-    const int n = channel_receive(rc->channel, reply, sizeof reply, sender);
-    sender[NET_ADDRESS_SIZE - 1] = '\0';
-    static constexpr uint8_t zeros[REPLY_SIZE] = {};
-    if (n == REPLY_SIZE && memcmp(reply, zeros, REPLY_SIZE) == 0 && sender[0] != '\0' &&
-        channel_set_target(rc->channel, sender) == 0) {
-        netlib_copy_address(conn->peer_address, sender);
-        return 1;
+    for (int k = 0; k < RELIABLE_HANDSHAKE_READS; k++) {
+        uint8_t reply[REPLY_SIZE + 4];  // larger than a reply, so longer packets show
+        char sender[NET_ADDRESS_SIZE];
+        const int n = handshake_read(rc->channel, reply, sizeof reply, sender);
+        if (n == 0)
+            break;
+        if (n == REPLY_SIZE && memcmp(reply, ACCEPT_REPLY, REPLY_SIZE) == 0 && sender[0] != '\0' &&
+            from_target_host(rc->channel, sender) && channel_set_target(rc->channel, sender) == 0) {
+            netlib_copy_address(conn->peer_address, sender);
+            return 1;
+        }
     }
     channel_send(rc->channel, rc->request, REQUEST_SIZE);
     return 0;

@@ -11,17 +11,25 @@
 //   acknowledgement, 8 bytes: four zero bytes, then the first four bytes of
 //     the data packet acknowledged.
 // After the handshake, data and acknowledgements count only when they come
-// from the address the connection's channel targets.
+// from the address the connection's channel targets, and a connecting side
+// takes the accept reply only from the host its request went to.
 #pragma once
 
 #include "net/netlib.h"
 
+#include <atomic>
 #include <cstdint>
 
 // Largest channel packet the layer takes in, and so the largest message.
 constexpr int RELIABLE_PACKET_MAX = 16384;
 constexpr int RELIABLE_MESSAGE_MAX = RELIABLE_PACKET_MAX - 4;
+// Packets from the peer one update takes in, and packets from anyone else
+// it reads and drops besides, so that junk cannot crowd out the peer.
 constexpr int RELIABLE_RECEIVES_PER_UPDATE = 10;
+constexpr int RELIABLE_FOREIGN_PER_UPDATE = 256;
+// Packets a listener's accept, or a connecting side's poll, reads at most
+// while it looks for a connect request or an accept reply.
+constexpr int RELIABLE_HANDSHAKE_READS = 64;
 
 struct SendSlot {
     uint32_t seq;
@@ -38,13 +46,16 @@ struct RecvSlot {
 
 struct ReliableConn;
 
-// One accepted (connect id, address) pair of a listener.
+// One accepted (connect id, address) pair of a listener, linked both ways
+// so that the accepted connection can take it out when it closes. Walked
+// and changed only under the connection-list lock.
 struct PendingConnect {
     PendingConnect* next;
-    NetChannel* channel;   // the accepted connection's channel; null once it closed
+    NetChannel* channel;   // the accepted connection's channel
     char* address;
     uint32_t connect_id;
-    ReliableConn* owner;   // the accepted connection while it is open
+    ReliableConn* owner;   // the accepted connection; null once the listener closed
+    PendingConnect* prev;  // the head entry for the first one
 };
 
 struct ReliableConn {
@@ -61,6 +72,10 @@ struct ReliableConn {
     uint32_t out_size;
     uint32_t in_size;
     PendingConnect* accepted_from;  // the listener's entry this connection was accepted with
+    // Set by the connection's own updates once a packet from its peer came
+    // in; read by the listener's thread, which answers a repeated request
+    // only until then.
+    std::atomic<bool> heard_from_peer;
 };
 
 // The settings of a driver's connections: its own, or the defaults.

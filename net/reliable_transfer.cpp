@@ -102,19 +102,33 @@ void resend_pass(ReliableConn* rc, int now, long long due) {
     }
 }
 
-// Takes in at most 10 packets, ending early once the next message in order
-// has come in: the caller gets it without another read, and what else
-// waits comes in with the next update.
+// Takes in at most 10 packets from the peer, ending early once the next
+// message in order has come in: the caller gets it without another read,
+// and what else waits comes in with the next update. Packets from anyone
+// else are read and dropped, up to a larger bound, so that they do not
+// count against the peer's.
 void receive_pass(ReliableConn* rc) {
-    uint8_t packet[RELIABLE_PACKET_MAX];
+    // Room for any UDP datagram, so that the driver never refuses one as too
+    // long and an empty read always means that nothing waits; packets longer
+    // than the layer's largest are dropped below.
+    uint8_t packet[65536];
     char sender[NET_ADDRESS_SIZE];
-    for (int k = 0; k < RELIABLE_RECEIVES_PER_UPDATE; k++) {
+    int foreign = 0;
+    for (int k = 0; k < RELIABLE_RECEIVES_PER_UPDATE;) {
         sender[0] = '\0';
         const int n = channel_receive(rc->channel, packet, sizeof packet, sender);
         if (n <= 0)
             break;
         sender[NET_ADDRESS_SIZE - 1] = '\0';
-        if (n < 4 || n > RELIABLE_PACKET_MAX || strcmp(sender, rc->channel->target_address) != 0)
+        if (strcmp(sender, rc->channel->target_address) != 0) {
+            if (++foreign > RELIABLE_FOREIGN_PER_UPDATE)
+                break;
+            continue;
+        }
+        k++;
+        if (!rc->heard_from_peer.load(std::memory_order_relaxed))
+            rc->heard_from_peer.store(true, std::memory_order_relaxed);
+        if (n < 4 || n > RELIABLE_PACKET_MAX)
             continue;
         const uint32_t first = read_le32(packet);
         if (first != 0) {

@@ -1,8 +1,8 @@
 // Allegro's real input, screen and sleep calls and the program's close
-// request behind the dialog input table.
+// request (from the dialog context) behind the dialog input table.
 #include "ui/dialog_input.h"
 
-#include "game/program.h"
+#include "ui/dialog_context.h"
 
 namespace {
 
@@ -24,14 +24,14 @@ void allegro_show_pointer(int shown) { show_mouse(shown ? screen : nullptr); }
 
 void allegro_present(BITMAP* picture) {
     if (picture != nullptr && screen != nullptr)
-        blit(picture, screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+        blit(picture, screen, 0, 0, 0, 0, picture->w, picture->h);
 }
 
 void allegro_sleep(int ms) { rest(ms > 0 ? static_cast<unsigned>(ms) : 0u); }
 
 BITMAP* allegro_create_bitmap(int w, int h) { return create_bitmap(w, h); }
 
-int allegro_closing() { return close_requested == 1 ? 1 : 0; }
+int allegro_closing() { return dialog_close_requested(); }
 
 const DialogInput* current = &ALLEGRO_DIALOG_INPUT;
 

@@ -15,13 +15,14 @@ struct DialogInput {
     int (*readkey)();                    // next queued key: scan code << 8 | character
     void (*clear_keybuf)();              // discards every queued key
     void (*show_pointer)(int shown);     // 1 shows the mouse pointer on the screen, 0 hides it
-    void (*present)(BITMAP* picture);    // copies the 640 x 480 picture to the screen
+    void (*present)(BITMAP* picture);    // copies the picture to the screen
     void (*sleep)(int ms);               // gives the processor away for about ms milliseconds
     BITMAP* (*create_bitmap)(int w, int h);  // the saved copy of the game picture
     int (*closing)();                    // 1 once the program is asked to end (close button, signal)
 };
 
-// Allegro's real calls; sleep is rest, closing reads close_requested.
+// Allegro's real calls; sleep is rest, closing reads the dialog context's
+// close request.
 extern const DialogInput ALLEGRO_DIALOG_INPUT;
 
 // The table in use; never null.

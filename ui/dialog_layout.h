@@ -20,7 +20,7 @@ constexpr std::int32_t WIDGET_LABEL_BUTTON = 0x286;    // item, x, y; clickable
 constexpr std::int32_t WIDGET_PICTURE = 0x287;         // source, object, x, y
 constexpr std::int32_t WIDGET_PICTURE_BUTTON = 0x288;  // source, object, x, y; clickable
 
-constexpr int SOURCE_TILESET = 1;  // pictures from tileset_data; any other source: global_data
+constexpr int SOURCE_TILESET = 1;  // pictures from the tiles source; any other: the pictures source
 constexpr int PICTURE_SIZE = 32;   // pictures are drawn 32 x 32
 
 // One widget record, unpacked. Words a kind does not have are 0.

@@ -3,7 +3,7 @@
 // KEY_TILDE and the close request.
 #include "ui/dialog_runner.h"
 
-#include "game/program.h"
+#include "ui/dialog_context.h"
 #include "ui/dialog_hit_test.h"
 #include "ui/dialog_input.h"
 #include "ui/dialog_pause.h"
@@ -17,16 +17,17 @@ char dialog_entry_list[DIALOG_ENTRY_LIST_SIZE];
 namespace {
 
 void draw_frame(int x1, int y1, int x2, int y2, const char* title) {
-    if (back_buffer == nullptr)
+    BITMAP* const target = dialog_target();
+    if (target == nullptr)
         return;
-    rectfill(back_buffer, x1, y1, x2, y2, makecol(0, 0, 0));
-    rectfill(back_buffer, x1 + 1, y1 + 1, x2 - 1, y2 - 1, makecol(90, 90, 90));
-    rectfill(back_buffer, x1 + 2, y1 + 2, x2 - 2, y2 - 2, makecol(180, 180, 180));
+    rectfill(target, x1, y1, x2, y2, makecol(0, 0, 0));
+    rectfill(target, x1 + 1, y1 + 1, x2 - 1, y2 - 1, makecol(90, 90, 90));
+    rectfill(target, x1 + 2, y1 + 2, x2 - 2, y2 - 2, makecol(180, 180, 180));
     draw_backdrop(x1 + 3, y1 + 3, x2 - x1 - 5, y2 - y1 - 5);
     // Title strip.
-    rectfill(back_buffer, x1 + 2, y1 + 2, x2 - 2, y1 + 13, makecol(180, 180, 180));
+    rectfill(target, x1 + 2, y1 + 2, x2 - 2, y1 + 13, makecol(180, 180, 180));
     draw_backdrop(x1 + 3, y1 + 3, x2 - x1 - 5, 10);
-    textout_ex(back_buffer, font, title, x1 + 5, y1 + 5, makecol(255, 255, 255), -1);
+    textout_ex(target, font, title, x1 + 5, y1 + 5, makecol(255, 255, 255), -1);
 }
 
 // Paints every record; the field whose control number is `focus` takes at
@@ -85,11 +86,12 @@ int run_dialog(DialogLayout layout, std::span<const char> texts, int x1, int y1,
 
     // Without the saved copy every pass paints over the last one, which
     // looks the same: every widget but a masked picture paints its whole face.
+    BITMAP* const target = dialog_target();
     BITMAP* saved = nullptr;
-    if (back_buffer != nullptr) {
-        saved = input.create_bitmap(back_buffer->w, back_buffer->h);
+    if (target != nullptr) {
+        saved = input.create_bitmap(target->w, target->h);
         if (saved != nullptr)
-            blit(back_buffer, saved, 0, 0, 0, 0, back_buffer->w, back_buffer->h);
+            blit(target, saved, 0, 0, 0, 0, target->w, target->h);
     }
     text_list_blank(dialog_entry_list, sizeof dialog_entry_list, DIALOG_ENTRY_LIST_SIZE);
 
@@ -97,11 +99,11 @@ int run_dialog(DialogLayout layout, std::span<const char> texts, int x1, int y1,
     text_list_get(texts.data(), texts.size(), title, sizeof title, 0);
     for (;;) {
         if (saved != nullptr)
-            blit(saved, back_buffer, 0, 0, 0, 0, saved->w, saved->h);
+            blit(saved, target, 0, 0, 0, 0, saved->w, saved->h);
         draw_frame(x1, y1, x2, y2, title);
         draw_records(layout, texts, x1, y1, focus);
         input.show_pointer(0);
-        input.present(back_buffer);
+        input.present(target);
         input.show_pointer(1);
 
         // The button is a state: held over a control, it ends the dialog on

@@ -20,9 +20,9 @@ constexpr int DIALOG_ENTRY_LIST_SIZE = 1024;
 extern char dialog_entry_list[DIALOG_ENTRY_LIST_SIZE];
 
 // Runs the dialog of `layout` and `texts` (item 0 the title) in the frame
-// (x1, y1)-(x2, y2), both corners inclusive, over the picture back_buffer
-// holds. Returns the control number of the button, label button or picture
+// (x1, y1)-(x2, y2), both corners inclusive, over the picture the dialog
+// context's target holds. Returns the control number of the button, label button or picture
 // button that was clicked, DIALOG_ABORTED, or DIALOG_CLOSED, which wins over
-// both. A click on a field only moves the focus. The back buffer keeps the
-// last painted dialog.
+// both. A click on a field only moves the focus. The target keeps the last
+// painted dialog.
 int run_dialog(DialogLayout layout, std::span<const char> texts, int x1, int y1, int x2, int y2);

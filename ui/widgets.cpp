@@ -1,8 +1,8 @@
 // The widget painters and the label size rule.
 #include "ui/widgets.h"
 
-#include "game/draw_item.h"
-#include "game/program.h"
+#include "ui/datafile_picture.h"
+#include "ui/dialog_context.h"
 #include "ui/text_list.h"
 
 #include <cstring>
@@ -30,12 +30,12 @@ int label_length(const char* text) {
 }
 
 void fill(int x1, int y1, int x2, int y2, int colour) {
-    rectfill(back_buffer, x1, y1, x2, y2, colour);
+    rectfill(dialog_target(), x1, y1, x2, y2, colour);
 }
 
 void text_at(int x, int y, const char* text) {
     if (text != nullptr)
-        textout_ex(back_buffer, font, text, x, y, colour_white(), -1);
+        textout_ex(dialog_target(), font, text, x, y, colour_white(), -1);
 }
 
 // Black, dark, middle and light grey rectangles, each one pixel inside the
@@ -66,14 +66,15 @@ LabelSize label_size(const char* text) {
 }
 
 void draw_backdrop(int x, int y, int w, int h) {
-    BITMAP* backdrop = drawable_item(global_data, DIALOG_BACKDROP, back_buffer);
+    BITMAP* target = dialog_target();
+    BITMAP* backdrop = drawable_item(dialog_pictures(), DIALOG_BACKDROP, target);
     if (backdrop == nullptr || w <= 0 || h <= 0)
         return;
-    stretch_blit(backdrop, back_buffer, 0, 0, backdrop->w, backdrop->h, x, y, w, h);
+    stretch_blit(backdrop, target, 0, 0, backdrop->w, backdrop->h, x, y, w, h);
 }
 
 void draw_button(int x, int y, const char* text) {
-    if (back_buffer == nullptr)
+    if (dialog_target() == nullptr)
         return;
     fill(x - 1, y - 1, x + 98, y + 28, colour_white());
     fill(x, y, x + 100, y + 30, colour_white());
@@ -82,7 +83,7 @@ void draw_button(int x, int y, const char* text) {
 }
 
 void draw_caption(int x, int y, const char* text) {
-    if (back_buffer == nullptr)
+    if (dialog_target() == nullptr)
         return;
     framed_box(x, y, 100, 20);
     draw_backdrop(x + 4, y + 4, 93, 13);
@@ -90,14 +91,14 @@ void draw_caption(int x, int y, const char* text) {
 }
 
 void draw_field(int x, int y, const char* text) {
-    if (back_buffer == nullptr)
+    if (dialog_target() == nullptr)
         return;
     framed_box(x, y, 300, 20);
     text_at(x + 3, y + 5, text);
 }
 
 void draw_label(int x, int y, const char* text) {
-    if (back_buffer == nullptr)
+    if (dialog_target() == nullptr)
         return;
     const LabelSize size = label_size(text);
     fill(x, y, x + size.width, y + size.height, colour_white());
@@ -121,9 +122,10 @@ void draw_label(int x, int y, const char* text) {
 }
 
 void draw_picture(int source, int object, int x, int y) {
-    const DATAFILE* data = source == SOURCE_TILESET ? tileset_data : global_data;
-    BITMAP* picture = drawable_item(data, object, back_buffer);
+    const DATAFILE* data = source == SOURCE_TILESET ? dialog_tiles() : dialog_pictures();
+    BITMAP* target = dialog_target();
+    BITMAP* picture = drawable_item(data, object, target);
     if (picture == nullptr)
         return;
-    masked_blit(picture, back_buffer, 0, 0, x, y, PICTURE_SIZE, PICTURE_SIZE);
+    masked_blit(picture, target, 0, 0, x, y, PICTURE_SIZE, PICTURE_SIZE);
 }

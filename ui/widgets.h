@@ -1,5 +1,6 @@
 // The widget painters: buttons, caption boxes, entry fields and labels, drawn
-// into back_buffer at screen positions, and the label size rule.
+// into the dialog context's target at screen positions, and the label size
+// rule.
 #pragma once
 
 #include <allegro.h>
@@ -30,18 +31,18 @@ struct LabelSize {
 LabelSize label_size(const char* text);
 
 // Painters; (x, y) is the widget's top-left corner on the screen. Nothing is
-// drawn without a back_buffer; the backdrop is left out when global_data has
-// no bitmap at DIALOG_BACKDROP.
+// drawn without a target; the backdrop is left out when the pictures source
+// has no bitmap at DIALOG_BACKDROP.
 void draw_button(int x, int y, const char* text);
 void draw_caption(int x, int y, const char* text);
 void draw_field(int x, int y, const char* text);
 void draw_label(int x, int y, const char* text);
 
-// Draws the top-left 32 x 32 pixels of object `object` of tileset_data
-// (source SOURCE_TILESET) or global_data (any other source) with masked_blit.
+// Draws the top-left 32 x 32 pixels of object `object` of the tiles source
+// (source SOURCE_TILESET) or the pictures source (any other) with masked_blit.
 // An object that is not a bitmap of that datafile is not drawn.
 void draw_picture(int source, int object, int x, int y);
 
 // Stretches the whole DIALOG_BACKDROP picture onto w x h pixels at (x, y)
-// of back_buffer; nothing for an empty area.
+// of the target; nothing for an empty area.
 void draw_backdrop(int x, int y, int w, int h);

@@ -1,5 +1,5 @@
-// Address texts of the internet driver: parsing "a.b.c.d:port" and writing
-// it back from network-order values.
+// Address texts of the internet driver: parsing "a.b.c.d:port", writing it
+// back from network-order values, and comparing the hosts of two texts.
 #include "net/config.h"
 #include "net/drivers/internet.h"
 #include "net/netlib.h"
@@ -78,4 +78,14 @@ void inet_format_address(char* out, uint32_t host_network, uint16_t port_network
     }
     p = write_decimal(p, ntohs(port_network));
     *p = '\0';
+}
+
+bool inet_same_host(const char* sender, const char* target) {
+    uint32_t from, to;
+    int port;
+    inet_parse_address(sender, &from, &port);
+    inet_parse_address(target, &to, &port);
+    if (to == 0)
+        to = INADDR_LOOPBACK;  // a target of any address reaches this machine through loopback
+    return from != INET_INVALID_HOST && from == to;
 }

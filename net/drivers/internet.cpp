@@ -5,6 +5,7 @@
 #include "net/config.h"
 #include "net/drivers/drivers.h"
 #include "net/drivers/socket_layer.h"
+#include "net/reliable.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -50,6 +51,20 @@ int inet_stop() {
     return 0;
 }
 
+// Room for a whole window of the largest packets each way, so that a burst
+// of a full window is not dropped by the socket while nobody reads: the
+// larger of the two queues of this driver's connections, each packet with
+// room for its headers. Capped for very large configured windows.
+constexpr int BUFFER_PACKET_COST = RELIABLE_PACKET_MAX + 1024;
+constexpr long long BUFFER_CAP = 64LL * 1024 * 1024;
+
+int window_buffer_bytes() {
+    const ConnSettings* s = reliable_settings_of(&internet_driver);
+    const long long window = s->outqueue_size > s->inqueue_size ? s->outqueue_size : s->inqueue_size;
+    const long long bytes = (window > 0 ? window : 16) * BUFFER_PACKET_COST;
+    return static_cast<int>(bytes < BUFFER_CAP ? bytes : BUFFER_CAP);
+}
+
 int inet_open_socket(NetChannel* chan, uint32_t host, int port, int reuse) {
     auto* ic = new (std::nothrow) InetChannel{SOCK_INVALID, {}, 0, {}, ""};
     if (!ic)
@@ -63,6 +78,7 @@ int inet_open_socket(NetChannel* chan, uint32_t host, int port, int reuse) {
         failure = 3;
     } else {
         sock_set_reuse(ic->sock, reuse);
+        sock_set_buffers(ic->sock, window_buffer_bytes());
         const sockaddr_in address = make_address(host, port);
         if (host == INET_INVALID_HOST || sock_bind(ic->sock, &address) != 0)
             failure = 4;

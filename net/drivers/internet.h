@@ -25,3 +25,8 @@ void inet_parse_address(const char* text, uint32_t* host, int* port);
 // "a.b.c.d:port", or ":port" for host 0, from network-order values, into a
 // buffer of NET_ADDRESS_SIZE bytes.
 void inet_format_address(char* out, uint32_t host_network, uint16_t port_network);
+
+// Whether a sender's address text names the host of a target text (host
+// byte values compared, ports ignored). A target without a host part, which
+// reaches this machine, matches 127.0.0.1, where its replies come from.
+bool inet_same_host(const char* sender, const char* target);

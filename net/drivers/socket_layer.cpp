@@ -25,6 +25,33 @@ void sock_set_reuse(SockHandle sock, int on) {
     (void)setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &value, sizeof value);
 }
 
+namespace {
+
+int buffer_size(SockHandle sock, int option) {
+    int value = 0;
+    socklen_t length = sizeof value;
+    return getsockopt(sock, SOL_SOCKET, option, &value, &length) == 0 ? value : 0;
+}
+
+// Linux reports twice what was asked for, the other half being its
+// bookkeeping, so a buffer that already reports twice the size is left.
+void raise_buffer(SockHandle sock, int option, int bytes) {
+    if (buffer_size(sock, option) / 2 < bytes)
+        (void)setsockopt(sock, SOL_SOCKET, option, &bytes, sizeof bytes);
+}
+
+}  // namespace
+
+void sock_set_buffers(SockHandle sock, int bytes) {
+    raise_buffer(sock, SO_RCVBUF, bytes);
+    raise_buffer(sock, SO_SNDBUF, bytes);
+}
+
+void sock_buffers(SockHandle sock, int* receive, int* send) {
+    *receive = buffer_size(sock, SO_RCVBUF);
+    *send = buffer_size(sock, SO_SNDBUF);
+}
+
 int sock_bind(SockHandle sock, const sockaddr_in* address) {
     return bind(sock, reinterpret_cast<const sockaddr*>(address), sizeof *address) == 0 ? 0 : 1;
 }

@@ -15,6 +15,11 @@ void sock_cleanup();
 SockHandle sock_open_udp();                          // SOCK_INVALID on failure
 int sock_set_nonblocking(SockHandle sock);           // 0: done
 void sock_set_reuse(SockHandle sock, int on);        // address reuse; result not used
+// Asks for send and receive buffers of at least `bytes` each (never
+// shrinking them); the system may grant less. Result not used.
+void sock_set_buffers(SockHandle sock, int bytes);
+// The receive and send buffer sizes the system reports.
+void sock_buffers(SockHandle sock, int* receive, int* send);
 int sock_bind(SockHandle sock, const sockaddr_in* address);  // 0: bound
 void sock_name(SockHandle sock, sockaddr_in* address);       // the bound address
 void sock_close(SockHandle sock);

@@ -24,6 +24,8 @@ public:
 
     bool started() const { return game_ != nullptr && game_->started(); }
     Process& process() { return *game_; }
+    // The game's working directory, where it reads and writes named files.
+    const std::string& run_path() const { return run_dir_.path(); }
     // What the game has written to standard output and error so far.
     std::string output() const;
     // The picture log's path; "" when the session records none.

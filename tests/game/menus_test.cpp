@@ -26,6 +26,7 @@ constexpr int NAME_OK[] = {160, 185};
 constexpr int CONTINUE[] = {125, 90}, LEVEL_EDITOR[] = {125, 140}, NETWORK[] = {125, 190},
               PAUSE_QUIT_AT[] = {125, 240};
 constexpr int SEND[] = {260, 285}, CANCEL[] = {380, 285};
+constexpr int MAP_EDITOR_CONTINUE[] = {60, 45};
 
 using Steps = std::vector<ScriptStep>;
 
@@ -148,23 +149,26 @@ TEST_F(Menus, NameEntryShowsOverTheTitleAloneAndSetUpKeepsTheName) {
 TEST_F(Menus, PauseMenuResultsAndTheRestOfTheFrame) {
     struct Case {
         const char* name;
-        ScriptStep step;
+        Steps steps;  // after the pause menu's first pass
         int quit;
+        int passes;
     } cases[] = {
-        {"Continue", click(CONTINUE), 0},
-        {"Level Editor returns to the game", click(LEVEL_EDITOR), 0},
-        {"Network returns to the game", click(NETWORK), 0},
-        {"KEY_TILDE", tilde(), 0},
-        {"Quit", click(PAUSE_QUIT_AT), 1},
+        {"Continue", {click(CONTINUE)}, 0, 2},
+        // The map editor's panel opens over the map; its "Continue" returns.
+        {"Level Editor, then the editor's Continue", {click(LEVEL_EDITOR), {}, click(MAP_EDITOR_CONTINUE)}, 0, 5},
+        {"Network returns to the game", {click(NETWORK)}, 0, 2},
+        {"KEY_TILDE", {tilde()}, 0, 2},
+        {"Quit", {click(PAUSE_QUIT_AT)}, 1, 2},
     };
     for (const Case& c : cases) {
         SetUp();
         Script script;
-        script.steps = {{}, c.step};
+        script.steps = then({{}}, c.steps);
         // Keypad * is down too: its print comes after the menu in the frame.
         frames(script, {KEY_F12, KEY_ASTERISK});
         EXPECT_EQ(quit_requested, c.quit) << c.name;
-        EXPECT_EQ(script.passes, 2) << c.name;
+        EXPECT_EQ(script.passes, c.passes) << c.name;
+        EXPECT_EQ(script.ran_out, 0) << c.name;
         EXPECT_EQ(console_count, 4) << c.name << ": the rest of the frame ran";
         EXPECT_EQ(player(1).active, 1) << c.name;
     }

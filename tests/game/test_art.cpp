@@ -84,9 +84,12 @@ TestArt::TestArt(bool extra_non_bitmap) {
     global_data = globals_.data();
     back_buffer = keep(create_bitmap(SCREEN_W_PX, SCREEN_H_PX));
     clear_bitmap(back_buffer);
+    // As start-up does: dialogs paint over the game's own back buffer.
+    set_dialog_context(&GAME_DIALOG_CONTEXT);
 }
 
 TestArt::~TestArt() {
+    set_dialog_context(nullptr);
     tileset_data = nullptr;
     global_data = nullptr;
     back_buffer = nullptr;

@@ -75,6 +75,27 @@ TEST(InternetAddress, FormattingFromNetworkOrder) {
     }
 }
 
+TEST(InternetAddress, SameHostComparesHostsNotPorts) {
+    struct Case {
+        const char* sender;
+        const char* target;
+        bool same;
+    } cases[] = {
+        {"127.0.0.1:4000", "127.0.0.1:24785", true},
+        {"10.0.0.44:1", "10.0.0.300:700", true},  // the target as the driver reads it
+        {"10.0.0.7:24785", "010.000.000.007", true},
+        {"127.0.0.2:24785", "127.0.0.1:24785", false},
+        {"10.0.0.8:24785", "10.0.0.7:24785", false},
+        {"127.0.0.1:9", ":24785", true},  // any address reaches this machine through loopback
+        {"127.0.0.2:9", ":24785", false},
+        {":9", "127.0.0.1:1", false},
+        {"host:1", "host:1", false},  // an invalid host matches nothing
+        {"", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inet_same_host(c.sender, c.target), c.same) << c.sender << " / " << c.target;
+}
+
 class InternetTest : public NetTest {
 protected:
     void SetUp() override {
@@ -204,6 +225,51 @@ TEST_F(InternetTest, ListeningAndConnectingConnectionsExchangeMessages) {
     }
     EXPECT_EQ(got[0], COUNT);
     EXPECT_EQ(got[1], COUNT);
+}
+
+TEST_F(InternetTest, AFullWindowOfTheLargestMessagesArrivesWithoutAResend) {
+    // The clock stands still, so nothing is ever resent: each message must
+    // arrive from its first transmission, though neither end reads until a
+    // whole window is in flight both ways.
+    NetConn* listener = conn_open(DRIVER_ID_WINSOCK_WIN, nullptr);
+    ASSERT_NE(listener, nullptr);
+    ASSERT_EQ(conn_listen(listener), 0);
+    const std::string target = loopback(static_cast<ReliableConn*>(listener->driver_data)->channel);
+    const ConnPair pair = join_listener(listener, target.c_str(), 500);
+    ASSERT_NE(pair.client, nullptr);
+    NetConn* ends[2] = {pair.client, pair.server};
+    constexpr int WINDOW = 16;
+    for (int e = 0; e < 2; e++) {
+        for (int i = 0; i < WINDOW; i++) {
+            const std::string message(RELIABLE_MESSAGE_MAX, static_cast<char>('A' + e * WINDOW + i));
+            ASSERT_EQ(conn_send(ends[e], message.data(), RELIABLE_MESSAGE_MAX), 0);
+        }
+    }
+    static char buffer[RELIABLE_MESSAGE_MAX];
+    int got[2] = {};
+    const Deadline deadline(10);
+    while ((got[0] < WINDOW || got[1] < WINDOW) && !deadline.passed()) {
+        for (int e = 0; e < 2; e++) {
+            const int n = conn_receive(ends[1 - e], buffer, sizeof buffer);
+            if (n == 0)
+                continue;
+            ASSERT_EQ(n, RELIABLE_MESSAGE_MAX);
+            ASSERT_EQ(buffer[0], static_cast<char>('A' + e * WINDOW + got[e]));
+            ASSERT_EQ(buffer[n - 1], buffer[0]);
+            got[e]++;
+        }
+        usleep(100);
+    }
+    EXPECT_EQ(got[0], WINDOW);
+    EXPECT_EQ(got[1], WINDOW);
+    int unacked[2] = {-1, -1};
+    for (int round = 0; round < 2000 && (unacked[0] != 0 || unacked[1] != 0); round++) {
+        for (int e = 0; e < 2; e++)
+            conn_counts(ends[e], nullptr, &unacked[e]);
+        usleep(1000);
+    }
+    EXPECT_EQ(unacked[0], 0);
+    EXPECT_EQ(unacked[1], 0);
 }
 
 }  // namespace

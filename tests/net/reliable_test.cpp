@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -356,6 +357,22 @@ protected:
     struct Requester : RawPeer {
         Requester() { target("50"); }
     };
+    // Sends a request that must make a new connection answered by one accept
+    // reply; the connection (null if none) and where the reply came from.
+    NetConn* accept_request(Requester& a, uint32_t id, std::string& reply_from) {
+        a.send(connect_request(id));
+        NetConn* conn = conn_accept(listener);
+        EXPECT_NE(conn, nullptr);
+        if (conn) {
+            EXPECT_EQ(conn_peer_address(conn), a.address());
+        }
+        std::vector<Packet> reply = a.take_all();
+        EXPECT_EQ(reply.size(), 1u);
+        if (reply.size() != 1 || reply[0].bytes != Bytes(8, 0))
+            return nullptr;
+        reply_from = reply[0].sender;
+        return conn;
+    }
 };
 
 TEST_F(ListenerTest, RepeatedRequestsMakeOneConnectionPerIdAndAddress) {
@@ -432,6 +449,74 @@ TEST_F(ListenerTest, ARepeatAfterTheAcceptedConnectionClosedIsANewConnection) {
     a.send(data_packet(2, "still"));
     EXPECT_EQ(receive(second), "still");
     EXPECT_EQ(conn_close(second), 0);
+}
+
+TEST_F(ListenerTest, ARepeatOnceTheConnectionHeardItsPeerIsANewConnection) {
+    // A client that restarts on the same address starts again at the same
+    // connect id; once the first connection has heard from its peer, the
+    // same request must join a connection of its own.
+    Requester a;
+    std::string first_side;
+    NetConn* first = accept_request(a, 0, first_side);
+    ASSERT_NE(first, nullptr);
+    a.target(first_side);
+    a.send(data_packet(1, "old 1"));
+    a.send(data_packet(2, "old 2"));
+    EXPECT_EQ(receive(first), "old 1");
+    a.take_all();
+
+    a.target("50");
+    std::string second_side;
+    NetConn* second = accept_request(a, 0, second_side);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second_side, first_side);  // from the new connection's own channel
+
+    // Until the new connection hears its peer, the request is a repeat of it.
+    a.send(connect_request(0));
+    EXPECT_EQ(conn_accept(listener), nullptr);
+    std::vector<Packet> again = a.take_all();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].sender, second_side);
+
+    // The restarted client's messages start at 1 again and all arrive.
+    a.target(second_side);
+    a.send(data_packet(1, "new 1"));
+    a.send(data_packet(2, "new 2"));
+    EXPECT_EQ(receive(second), "new 1");
+    EXPECT_EQ(receive(second), "new 2");
+    // The old connection stays open with what it had, for its owner to close.
+    EXPECT_NE(conn_peer_address(first), nullptr);
+    EXPECT_EQ(receive(first), "old 2");
+    EXPECT_EQ(receive(first), "(none)");
+    EXPECT_EQ(conn_close(first), 0);
+    EXPECT_EQ(conn_close(second), 0);
+}
+
+TEST_F(ListenerTest, ConnectCloseCyclesKeepMemoryFlat) {
+    // Every cycle takes a new connect id, so an entry left behind by a closed
+    // connection would stay in the listener's list for good.
+    auto cycle = [&] {
+        NetConn* client = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
+        if (!client || conn_connect(client, "50") != 0)
+            return false;
+        NetConn* server = conn_accept(listener);
+        const bool joined = server && conn_check_connect(client) == 1;
+        conn_close(server);
+        conn_close(client);
+        return joined;
+    };
+    int failed = 0;
+    for (int i = 0; i < 2000; i++)
+        failed += !cycle();
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 100000; i++)
+        failed += !cycle();
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_EQ(failed, 0);
+    // Entries left behind would take several megabytes; allocator noise is far less.
+    EXPECT_LT(after, before + 512 * 1024) << "heap grew from " << before << " to " << after << " bytes";
+    const auto* lrc = static_cast<ReliableConn*>(listener->driver_data);
+    EXPECT_EQ(lrc->pending->next, nullptr);
 }
 
 TEST_F(ListenerTest, MessageOperationsOnAListenerLeaveRequestsAlone) {

@@ -1,5 +1,8 @@
-// Several threads at once: the default lock's exclusion, and opening and
-// closing channels and connections concurrently. Run under ThreadSanitizer.
+// Several threads at once: the default lock's exclusion, opening and
+// closing channels and connections concurrently, and a listener answering
+// repeated requests while the connections it accepted are in use. Run under
+// ThreadSanitizer.
+#include "net/reliable.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"
@@ -7,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -162,6 +168,88 @@ TEST_F(ThreadsTest, AcceptedConnectionsCloseWhileTheListenerAccepts) {
     closer.join();
     EXPECT_GE(accepted, 3);
     EXPECT_EQ(conn_close(listener), 0);
+}
+
+TEST_F(ThreadsTest, RepeatedRequestsAreAnsweredWhileTheAcceptedConnectionsAreInUse) {
+    // Over the internet driver, whose channels keep their target in the
+    // record the owner's thread reads on every send and receive.
+    ASSERT_EQ(driver_start(DRIVER_ID_WINSOCK_WIN), 1);
+    NetConn* listener = conn_open(DRIVER_ID_WINSOCK_WIN, nullptr);
+    ASSERT_NE(listener, nullptr);
+    ASSERT_EQ(conn_listen(listener), 0);
+    const char* listen_local = static_cast<ReliableConn*>(listener->driver_data)->channel->local_address;
+    const std::string listen_address = "127.0.0.1" + std::string(strchr(listen_local, ':'));
+    // Each requester is a raw channel that asks by hand and never answers,
+    // so its accepted connection never hears from it and every request
+    // after the first is a repeat.
+    std::vector<std::unique_ptr<RawPeer>> requesters;
+    std::vector<NetConn*> accepted;
+    std::vector<std::string> reply_from;
+    for (int t = 0; t < THREADS; t++) {
+        requesters.push_back(std::make_unique<RawPeer>(DRIVER_ID_WINSOCK_WIN));
+        requesters[t]->target(listen_address);
+        requesters[t]->send(connect_request(100 + t));
+        NetConn* conn = nullptr;
+        for (int i = 0; i < 2000 && !conn; i++) {
+            conn = conn_accept(listener);
+            usleep(conn ? 0 : 1000);
+        }
+        ASSERT_NE(conn, nullptr);
+        accepted.push_back(conn);
+        const char* side = static_cast<ReliableConn*>(conn->driver_data)->channel->local_address;
+        reply_from.push_back("127.0.0.1" + std::string(strchr(side, ':')));
+    }
+
+    std::atomic<bool> accepting{true};
+    std::atomic<int> new_connections{0};
+    std::thread acceptor([&] {
+        for (int round = 0; round < 300; round++) {
+            for (int t = 0; t < THREADS; t++) {
+                requesters[t]->send(connect_request(100 + t));
+                if (NetConn* conn = conn_accept(listener)) {
+                    new_connections++;
+                    conn_close(conn);
+                }
+            }
+        }
+        accepting = false;
+    });
+    std::vector<int> sent(THREADS, 0);
+    run_threads([&](int t) {
+        NetConn* conn = accepted[t];
+        char buffer[16];
+        while (accepting) {
+            if (conn_send(conn, "to the requester", 16) == 0)
+                sent[t]++;
+            conn_receive(conn, buffer, sizeof buffer);
+            int unacked = 0;
+            conn_counts(conn, nullptr, &unacked);
+        }
+    });
+    acceptor.join();
+    EXPECT_EQ(new_connections, 0);
+    for (int t = 0; t < THREADS; t++) {
+        EXPECT_GT(sent[t], 0) << t;
+        EXPECT_EQ(conn_peer_address(accepted[t]), "127.0.0.1" + requesters[t]->address()) << t;
+        // Every accept reply, the first and the repeats, came from the
+        // connection's own channel.
+        int replies = 0;
+        for (const Packet& p : requesters[t]->take_all()) {
+            if (p.bytes == Bytes(8, 0)) {
+                replies++;
+                EXPECT_EQ(p.sender, reply_from[t]) << t;
+            }
+        }
+        EXPECT_GT(replies, 1) << t;
+        // And the connection still takes its peer's messages.
+        requesters[t]->target(reply_from[t]);
+        requesters[t]->send(data_packet(1, "hello"));
+        char buffer[16];
+        int n = 0;
+        for (int i = 0; i < 2000 && (n = conn_receive(accepted[t], buffer, sizeof buffer)) == 0; i++)
+            usleep(1000);
+        EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), "hello") << t;
+    }
 }
 
 }  // namespace

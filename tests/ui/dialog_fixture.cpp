@@ -41,7 +41,7 @@ void DialogTest::SetUp() {
         set_item(item, nullptr);
     set_item(global_table[GLOBAL_PICTURE], global_picture);
     set_item(global_table[DIALOG_BACKDROP], backdrop_bitmap);
-    global_table[GLOBAL_ITEM_COUNT].type = DAT_END;
+    global_table[DIALOG_BACKDROP + 1].type = DAT_END;
     global_data = global_table.data();
 
     for (DATAFILE& item : tileset_table)
@@ -49,10 +49,14 @@ void DialogTest::SetUp() {
     set_item(tileset_table[TILESET_PICTURE], tileset_picture);
     tileset_table[TILESET_PICTURE + 1].type = DAT_END;
     tileset_data = tileset_table.data();
+
+    context = {&back_buffer, &tileset_data, &global_data, &close_request};
+    set_dialog_context(&context);
 }
 
 void DialogTest::TearDown() {
     set_dialog_input(nullptr);
+    set_dialog_context(nullptr);
     global_data = nullptr;
     tileset_data = nullptr;
     destroy_bitmap(back_buffer);

@@ -3,7 +3,7 @@
 #include "tests/ui/dialog_fixture.h"
 #include "tests/ui/scripted_input.h"
 #include "ui/dialog_runner.h"
-#include "ui/game_dialogs.h"
+#include "game/game_dialogs.h"
 #include "ui/text_list.h"
 #include "ui/widgets.h"
 

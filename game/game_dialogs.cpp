@@ -1,7 +1,5 @@
 // Layouts, texts and frames of the game's four dialogs.
-#include "ui/game_dialogs.h"
-
-#include "ui/dialog_runner.h"
+#include "game/game_dialogs.h"
 
 #include <cstdint>
 
@@ -43,10 +41,6 @@ constexpr std::int32_t CHAT_LAYOUT[] = {
 };
 
 }  // namespace
-
-int run_dialog_form(const DialogForm& form) {
-    return run_dialog(form.layout, form.texts, form.x1, form.y1, form.x2, form.y2);
-}
 
 constinit const DialogForm MAIN_MENU_DIALOG = {MAIN_MENU_LAYOUT, MAIN_MENU_TEXTS, 50, 50, 190, 150};
 constinit const DialogForm NAME_DIALOG = {NAME_LAYOUT, NAME_TEXTS, 100, 100, 450, 220};

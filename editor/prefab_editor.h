@@ -1,0 +1,28 @@
+// The prefab editor: prefab slot 1 as a grid of tile pictures with the
+// controls to change a cell's tile, layer and collision, to make a new
+// prefab and to load and save the slot, until "Exit".
+#pragma once
+
+#include "editor/prefab_editor_panel.h"
+#include "game/world.h"
+
+struct PrefabEditorState {
+    Prefab working{};      // copied back into slot 1 after every pass
+    int selected_cell = 1;
+    PrefabPanelTexts texts{};
+};
+
+// Sets up a run: the texts, cell 1 selected, slot 1 copied in.
+void prefab_editor_open(PrefabEditorState& state);
+
+// One pass: builds the panel, runs it, acts on the result and copies the
+// working copy into slot 1. Returns 0 once "Exit" was clicked or the
+// program is asked to end.
+int prefab_editor_pass(PrefabEditorState& state);
+
+// Acts on a panel result for a panel of n cell controls; the three that
+// open prompts (New, Load, Save) run them. Returns 0 for "Exit".
+int prefab_editor_act(PrefabEditorState& state, int n, int result);
+
+// Runs the editor on slot 1 until "Exit".
+void prefab_editor();

@@ -1,0 +1,79 @@
+// The game's network game record and the operations that start and end an
+// exchange safely while ticks run on another thread.
+#include "netplay/net_game.h"
+
+#include <thread>
+
+NetGame net_game{.players = &player_records};
+std::atomic<int16_t>& net_player_count = net_game.player_count;
+int& is_client = net_game.is_client;
+std::array<NetConn*, REMOTE_SLOT_COUNT>& player_conns = net_game.player_conns;
+NetConn*& listen_conn = net_game.listen_conn;
+
+namespace {
+
+void reset_peers(NetGame& game, int now) {
+    for (PeerExchange& peer : game.peers) {
+        peer.state_sent = 0;
+        peer.answer_owed = 0;
+        peer.last_heard = now;
+        peer.rounds = 0;
+        peer.sent = 0;
+        peer.refused = 0;
+        peer.discarded = 0;
+    }
+}
+
+}  // namespace
+
+void net_game_init(NetGame& game, PlayerTable* players) {
+    game.player_count = 0;
+    game.is_client = 0;
+    game.player_conns.fill(nullptr);
+    game.listen_conn = nullptr;
+    game.players = players;
+    game.tick_lock.clear();
+    reset_peers(game, 0);
+}
+
+NetConn* player_conn(const NetGame& game, int p) {
+    if (p < FIRST_REMOTE_PLAYER || p > NET_MAX_PLAYERS)
+        return nullptr;
+    return game.player_conns[p - FIRST_REMOTE_PLAYER];
+}
+
+int set_player_conn(NetGame& game, int p, NetConn* conn) {
+    if (p < FIRST_REMOTE_PLAYER || p > NET_MAX_PLAYERS)
+        return -1;
+    game.player_conns[p - FIRST_REMOTE_PLAYER] = conn;
+    return 0;
+}
+
+int net_game_begin(NetGame& game, int count) {
+    if (count < NET_MIN_PLAYERS || count > NET_MAX_PLAYERS)
+        return -1;
+    // The bookkeeping is the tick's: change it only while holding its lock.
+    while (game.tick_lock.test_and_set(std::memory_order_acquire))
+        std::this_thread::yield();
+    reset_peers(game, netlib_clock());
+    game.player_count.store(static_cast<int16_t>(count), std::memory_order_release);
+    game.tick_lock.clear(std::memory_order_release);
+    return 0;
+}
+
+void net_game_end(NetGame& game) {
+    game.player_count.store(0, std::memory_order_release);
+    // Once the lock is ours no tick runs, and none that starts later gets
+    // past the count: the next game starts with clean bookkeeping even if
+    // its count is simply stored.
+    while (game.tick_lock.test_and_set(std::memory_order_acquire))
+        std::this_thread::yield();
+    reset_peers(game, 0);
+    game.tick_lock.clear(std::memory_order_release);
+}
+
+void net_game_wait_for_tick(NetGame& game) {
+    while (game.tick_lock.test_and_set(std::memory_order_acquire))
+        std::this_thread::yield();
+    game.tick_lock.clear(std::memory_order_release);
+}

@@ -1,0 +1,99 @@
+// The network game: how many players take part, this program's role, the
+// connections to the other players, and what the exchange keeps per peer.
+//
+// One NetGame record holds one program's view of a network game. The game
+// has exactly one, `net_game`, and the names below (`net_player_count`,
+// `is_client`, `player_conns`, `listen_conn`) are its fields; tests and the
+// benches make several records in one process to play server and clients.
+// Nothing here depends on Allegro: a headless server links the same code.
+//
+// How the exchange is driven: `network_tick` (network_tick.h) runs on the
+// timer thread every 10 ms and once per frame on the main thread; it does
+// nothing while the player count is 0. Set-up fills `is_client`,
+// `player_conns` and `listen_conn` first and publishes the count last,
+// through net_game_begin; leaving clears the count through net_game_end,
+// which waits for a running tick, and only then closes the connections.
+#pragma once
+
+#include "game/world.h"
+#include "net/netlib.h"
+#include "netplay/state_block.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+constexpr int NET_MIN_PLAYERS = 2;
+constexpr int NET_MAX_PLAYERS = PLAYER_COUNT;
+constexpr int FIRST_REMOTE_PLAYER = 2;  // on a client, player 2 is the server
+constexpr int REMOTE_SLOT_COUNT = NET_MAX_PLAYERS - 1;  // players 2 to 8
+
+using PlayerTable = std::array<PlayerRecord, PLAYER_COUNT>;
+
+// What the exchange keeps for one remote player (on a client only the
+// entry of player 2, the server, is used). The counters are atomic so that
+// another thread (a status display, a bench) may read them while ticks run.
+struct PeerExchange {
+    // Server: 1 from the moment this player was sent its states until its
+    // next answer has arrived; 0 means the next tick sends to it.
+    int state_sent = 0;
+    // Client: 1 while an answer the library refused waits to be sent; the
+    // next ticks send it before they take anything newer.
+    int answer_owed = 0;
+    // netlib_clock when the last message of this peer was taken (set to
+    // the start time by net_game_begin). A rule that drops silent peers
+    // compares it with the clock; the tick itself never does.
+    std::atomic<int> last_heard{0};
+    std::atomic<uint32_t> rounds{0};   // states applied from this peer
+    std::atomic<uint32_t> sent{0};     // messages the library took for this peer
+    std::atomic<uint32_t> refused{0};   // sends refused and so tried again
+    std::atomic<uint32_t> discarded{0};  // messages too large for the tick, thrown away
+};
+
+struct NetGame {
+    // Players in the game, 2 to 8; 0 = no network game. Set last by set-up.
+    std::atomic<int16_t> player_count{0};
+    // 1 = this program is a client, 0 = the server; read while the count is set.
+    int is_client = 0;
+    // Player p's connection at index p - 2. On a client only player 2's
+    // entry is used: the connection to the server.
+    std::array<NetConn*, REMOTE_SLOT_COUNT> player_conns{};
+    // The server's listening connection; while the game runs the server's
+    // tick keeps answering repeated connect requests on it.
+    NetConn* listen_conn = nullptr;
+    // The records this game reads (player 1) and writes (players 2 to N).
+    PlayerTable* players = nullptr;
+    // Held by a running tick; a tick that finds it taken returns at once.
+    std::atomic_flag tick_lock{};
+    std::array<PeerExchange, REMOTE_SLOT_COUNT> peers{};
+    // The tick's own buffers: the states it sends, the message it takes.
+    uint8_t out[STATE_MESSAGE_MAX] = {};
+    uint8_t in[STATE_MESSAGE_MAX] = {};
+};
+
+// The game's own network game, over `player_records`.
+extern NetGame net_game;
+extern std::atomic<int16_t>& net_player_count;
+extern int& is_client;
+extern std::array<NetConn*, REMOTE_SLOT_COUNT>& player_conns;
+extern NetConn*& listen_conn;
+
+// Empties a record: no game, no connections, lock free, bookkeeping zero,
+// reading and writing `players`.
+void net_game_init(NetGame& game, PlayerTable* players);
+
+// Player p's connection, null for an empty slot or p outside 2 to 8.
+NetConn* player_conn(const NetGame& game, int p);
+// Stores player p's connection; -1 (and nothing stored) for p outside 2 to 8.
+int set_player_conn(NetGame& game, int p, NetConn* conn);
+
+// Starts the exchange for `count` players: clears the per-peer bookkeeping
+// (every state_sent 0, so the server sends first), then publishes the
+// count. -1 and nothing changed for a count outside 2 to 8.
+int net_game_begin(NetGame& game, int count);
+// Ends the exchange: count 0, then waits until a running tick has
+// finished, so that the caller may close the connections; clears the
+// per-peer bookkeeping. Touches no connection and no player record.
+void net_game_end(NetGame& game);
+// Waits until no tick runs: takes the tick lock and releases it again.
+void net_game_wait_for_tick(NetGame& game);

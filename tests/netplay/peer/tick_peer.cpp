@@ -1,0 +1,190 @@
+// One player of a network game over the internet driver, in a process of
+// its own: gathers with plain connection calls, then runs the real tick
+// every 10 ms and reports what it saw. Used by the loss test and the bench.
+//
+//   tick_peer server BINDING COUNT ID WALK_MS RUN_MS
+//   tick_peer client ADDRESS COUNT ID WALK_MS RUN_MS
+//
+// BINDING "-" lets the system choose the port; the server then prints
+// "listening <port>" first. Every player walks until WALK_MS after its
+// start and runs until RUN_MS. While walking, its x is the time in ticks
+// (10 ms of the machine's monotonic clock, modulo 2^15), so that any
+// receiver on the same machine reads a state's age from x; y is 1 + 6 x ID
+// and tells the players apart whatever numbers the server gives them.
+//
+// Report lines at the end (exit 0 when the game was gathered):
+//   rounds ID ROUNDS SECONDS           exchange rounds with the server (a client)
+//   view ID OTHER SAMPLES MEDIAN P99 MAX FINAL_X   ages in ticks while all walk
+//   self ID FINAL_X
+#include "net/reliable.h"
+#include "netplay/network_tick.h"
+#include "tests/netplay/support/tick_group.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+int16_t time_code(long long ms) { return static_cast<int16_t>((ms / 10) & 0x7FFF); }
+int age_ticks(long long ms, int16_t code) { return (time_code(ms) - code) & 0x7FFF; }
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool gather_server(const char* binding, int count, long long give_up) {
+    NetConn* listener = conn_open(DRIVER_ID_WINSOCK_WIN, strcmp(binding, "-") == 0 ? nullptr : binding);
+    if (!listener || conn_listen(listener) != 0) {
+        fprintf(stderr, "cannot listen on %s\n", binding);
+        return false;
+    }
+    if (strcmp(binding, "-") == 0) {
+        const char* local = static_cast<ReliableConn*>(listener->driver_data)->channel->local_address;
+        const char* port = strchr(local, ':');
+        printf("listening %s\n", port ? port + 1 : local);
+        fflush(stdout);
+    }
+    listen_conn = listener;
+    for (int p = 2; p <= count; p++) {
+        NetConn* conn = nullptr;
+        while (!(conn = conn_accept(listener))) {
+            if (now_ms() > give_up) {
+                fprintf(stderr, "only %d of %d players came\n", p - 1, count);
+                return false;
+            }
+            pause_ms(1);
+        }
+        set_player_conn(net_game, p, conn);
+    }
+    uint8_t message[2];
+    put_le16(message, static_cast<int16_t>(count));
+    for (int p = 2; p <= count; p++)
+        conn_send(player_conn(net_game, p), message, sizeof message);
+    return true;
+}
+
+bool gather_client(const char* address, int count, long long give_up) {
+    NetConn* conn = conn_open(DRIVER_ID_WINSOCK_WIN, nullptr);
+    if (!conn || conn_connect(conn, address) != 0) {
+        fprintf(stderr, "cannot connect to %s\n", address);
+        return false;
+    }
+    set_player_conn(net_game, 2, conn);
+    for (;;) {
+        const int result = conn_check_connect(conn);
+        if (result == 1)
+            break;
+        if (result < 0 || now_ms() > give_up) {
+            fprintf(stderr, "no connection to %s\n", address);
+            return false;
+        }
+        pause_ms(100);
+    }
+    while (conn_pending(conn) == 0) {
+        if (now_ms() > give_up) {
+            fprintf(stderr, "the player count never came\n");
+            return false;
+        }
+        pause_ms(1);
+    }
+    uint8_t message[2] = {0, 0};
+    if (conn_receive(conn, message, sizeof message) != 2 || get_le16(message) != count) {
+        fprintf(stderr, "bad player count\n");
+        return false;
+    }
+    return true;
+}
+
+struct View {
+    std::vector<int> ages;
+    int16_t last_x = 0;
+};
+
+int percentile(std::vector<int> values, double share) {
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
+    return values[at];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 7 || (strcmp(argv[1], "server") != 0 && strcmp(argv[1], "client") != 0)) {
+        fprintf(stderr, "usage: tick_peer server|client BINDING|ADDRESS COUNT ID WALK_MS RUN_MS\n");
+        return 2;
+    }
+    const bool client = strcmp(argv[1], "client") == 0;
+    const int count = atoi(argv[3]);
+    const int id = atoi(argv[4]);
+    const long long start = now_ms();
+    const long long walk_end = start + atoi(argv[5]);
+    const long long run_end = start + atoi(argv[6]);
+    if (count < NET_MIN_PLAYERS || count > NET_MAX_PLAYERS || id < 1 || id > 8) {
+        fprintf(stderr, "bad count or id\n");
+        return 2;
+    }
+    if (netlib_start() != 0 || driver_start(DRIVER_ID_WINSOCK_WIN) != 1) {
+        fprintf(stderr, "no internet driver\n");
+        return 1;
+    }
+    start_players(player_records, count);
+    player_records[0].y = static_cast<int16_t>(1 + 6 * id);
+    is_client = client ? 1 : 0;
+    if (!(client ? gather_client(argv[2], count, walk_end) : gather_server(argv[2], count, walk_end))) {
+        netlib_stop();
+        return 1;
+    }
+    net_game_begin(net_game, count);
+    const long long begun = now_ms();
+
+    std::map<int, View> views;  // by the other player's id
+    long long next = begun;
+    // Ages are taken while everyone walks: from a second after this start
+    // (the others may have begun a little later) to a second before the end.
+    while (now_ms() < run_end) {
+        const long long now = now_ms();
+        if (now < walk_end)
+            player_records[0].x = time_code(now);
+        net_game_tick(net_game);
+        const bool sampling = now > begun + 1000 && now < walk_end - 1000;
+        for (int p = 2; p <= count; p++) {
+            const PlayerRecord& r = player_records[p - 1];
+            const int other = (r.y - 1) / 6;
+            if (r.y == 1 || other == id)
+                continue;  // not heard from yet
+            View& v = views[other];
+            v.last_x = r.x;
+            if (sampling)
+                v.ages.push_back(age_ticks(now, r.x));
+        }
+        next += 10;
+        const long long wait = next - now_ms();
+        if (wait > 0)
+            pause_ms(static_cast<int>(wait));
+        else
+            next = now_ms();
+    }
+    if (client)
+        printf("rounds %d %u %.2f\n", id, net_game.peers[0].rounds.load(), (now_ms() - begun) / 1000.0);
+    for (const auto& [other, v] : views)
+        printf("view %d %d %zu %d %d %d %d\n", id, other, v.ages.size(), percentile(v.ages, 0.5),
+               percentile(v.ages, 0.99), percentile(v.ages, 1.0), v.last_x);
+    printf("self %d %d\n", id, player_records[0].x.load());
+    fflush(stdout);
+    net_game_end(net_game);
+    netlib_stop();
+    return 0;
+}
