@@ -1,9 +1,206 @@
-// Checked drawing of datafile items into the back buffer.
+// Checked drawing of datafile items, and the sorting of a datafile's bitmaps
+// into plain blits, spans and run-length sprites.
 #include "game/draw_item.h"
 
+#include "game/draw_item_spans.h"
 #include "game/program.h"
 
+#include <array>
+
+namespace {
+
+// One way of drawing a bitmap: blit when it has no mask pixel, else its
+// spans or, where they cannot be made, its run-length sprite.
+struct SortedBitmap {
+    BITMAP* bitmap = nullptr;
+    bool masked = false;
+    ItemSpans* spans = nullptr;
+    RLE_SPRITE* rle = nullptr;
+};
+
+struct PreparedItem {
+    SortedBitmap plain;                // plain.bitmap null: not a bitmap
+    SortedBitmap mirrored;             // mirrored.bitmap null: draw_sprite_h_flip
+    BITMAP* mirrored_copy = nullptr;   // owned: the bitmap mirrored left to right
+};
+
+struct PreparedSet {
+    const DATAFILE* data = nullptr;  // null: the set is free
+    int count = 0;
+    std::array<PreparedItem, PREPARED_ITEM_CAPACITY> items{};
+};
+
+std::array<PreparedSet, PREPARED_SET_COUNT> prepared_sets;
+
+PreparedSet* set_of(const DATAFILE* data) {
+    if (data == nullptr)
+        return nullptr;
+    for (PreparedSet& set : prepared_sets)
+        if (set.data == data)
+            return &set;
+    return nullptr;
+}
+
+const PreparedItem* prepared_item(const DATAFILE* data, int index) {
+    const PreparedSet* set = set_of(data);
+    if (set == nullptr || index < 0 || index >= set->count)
+        return nullptr;
+    return &set->items[index];
+}
+
+bool has_mask_pixel(BITMAP* bitmap) {
+    const int mask = bitmap_mask_color(bitmap);
+    for (int y = 0; y < bitmap->h; y++)
+        for (int x = 0; x < bitmap->w; x++)
+            if (getpixel(bitmap, x, y) == mask)
+                return true;
+    return false;
+}
+
+// False when memory ran out.
+bool sort_bitmap(BITMAP* bitmap, SortedBitmap& out) {
+    out.bitmap = bitmap;
+    out.masked = has_mask_pixel(bitmap);
+    if (!out.masked)
+        return true;
+    out.spans = make_item_spans(bitmap);
+    if (out.spans == nullptr)
+        out.rle = get_rle_sprite(bitmap);
+    return out.spans != nullptr || out.rle != nullptr;
+}
+
+BITMAP* mirror_of(BITMAP* bitmap) {
+    BITMAP* flipped = create_bitmap_ex(bitmap_color_depth(bitmap), bitmap->w, bitmap->h);
+    if (flipped == nullptr)
+        return nullptr;
+    clear_to_color(flipped, bitmap_mask_color(flipped));
+    draw_sprite_h_flip(flipped, bitmap, 0, 0);
+    return flipped;
+}
+
+// False when memory ran out.
+bool prepare_item(const DATAFILE& entry, PreparedItem& item) {
+    if (entry.type != DAT_BITMAP || entry.dat == nullptr)
+        return true;
+    BITMAP* bitmap = static_cast<BITMAP*>(entry.dat);
+    if (!sort_bitmap(bitmap, item.plain))
+        return false;
+    if (bitmap->w * bitmap->h > MIRRORED_ITEM_MAX_PIXELS)
+        return true;
+    item.mirrored_copy = mirror_of(bitmap);
+    return item.mirrored_copy != nullptr && sort_bitmap(item.mirrored_copy, item.mirrored);
+}
+
+void free_sorted(SortedBitmap& sorted) {
+    destroy_item_spans(sorted.spans);
+    if (sorted.rle != nullptr)
+        destroy_rle_sprite(sorted.rle);
+    sorted = SortedBitmap{};
+}
+
+void free_set(PreparedSet& set) {
+    for (int i = 0; i < set.count; i++) {
+        PreparedItem& item = set.items[i];
+        free_sorted(item.plain);
+        free_sorted(item.mirrored);
+        if (item.mirrored_copy != nullptr)
+            destroy_bitmap(item.mirrored_copy);
+        item = PreparedItem{};
+    }
+    set.count = 0;
+    set.data = nullptr;
+}
+
+bool depth_matches(BITMAP* item, const BITMAP* target) {
+    return bitmap_color_depth(item) == bitmap_color_depth(const_cast<BITMAP*>(target));
+}
+
+void draw_sorted(const SortedBitmap& sorted, int x, int y) {
+    if (!sorted.masked)
+        blit(sorted.bitmap, back_buffer, 0, 0, x, y, sorted.bitmap->w, sorted.bitmap->h);
+    else if (sorted.spans != nullptr)
+        draw_item_spans(back_buffer, sorted.spans, x, y);
+    else
+        draw_rle_sprite(back_buffer, sorted.rle, x, y);
+}
+
+}  // namespace
+
+int prepare_items(const DATAFILE* data) {
+    if (data == nullptr)
+        return -1;
+    release_items(data);
+    PreparedSet* set = nullptr;
+    for (PreparedSet& s : prepared_sets)
+        if (s.data == nullptr) {
+            set = &s;
+            break;
+        }
+    if (set == nullptr)
+        return -1;
+    int count = 0;
+    while (count < PREPARED_ITEM_CAPACITY && data[count].type != DAT_END)
+        count++;
+    set->count = count;
+    for (int i = 0; i < count; i++) {
+        if (!prepare_item(data[i], set->items[i])) {
+            free_set(*set);
+            return -1;
+        }
+    }
+    // Only a complete set is used: draw_item looks tables up by this field.
+    set->data = data;
+    return 0;
+}
+
+void release_items(const DATAFILE* data) {
+    if (PreparedSet* set = set_of(data))
+        free_set(*set);
+}
+
+ItemDrawing item_drawing(const DATAFILE* data, int index) {
+    const PreparedItem* item = prepared_item(data, index);
+    if (item == nullptr)
+        return ItemDrawing::UNSORTED;
+    const SortedBitmap& plain = item->plain;
+    if (plain.bitmap == nullptr)
+        return ItemDrawing::NOTHING;
+    if (!plain.masked)
+        return ItemDrawing::BLIT;
+    return plain.spans != nullptr ? ItemDrawing::SPANS : ItemDrawing::RLE;
+}
+
+bool item_hides(const DATAFILE* data, int upper, int lower) {
+    const PreparedItem* top = prepared_item(data, upper);
+    if (top == nullptr || back_buffer == nullptr)
+        return false;
+    BITMAP* cover = top->plain.bitmap;
+    if (cover == nullptr || top->plain.masked || !depth_matches(cover, back_buffer))
+        return false;
+    const PreparedItem* below = prepared_item(data, lower);
+    if (below == nullptr)
+        return datafile_bitmap(data, lower) == nullptr;  // past the capacity: check it is nothing
+    BITMAP* under = below->plain.bitmap;
+    if (under == nullptr || !depth_matches(under, back_buffer))
+        return true;  // draws nothing
+    return cover->w >= under->w && cover->h >= under->h;
+}
+
 void draw_item(const DATAFILE* data, int index, int x, int y, bool mirrored) {
+    if (back_buffer == nullptr)
+        return;
+    if (const PreparedItem* item = prepared_item(data, index)) {
+        BITMAP* bitmap = item->plain.bitmap;
+        if (bitmap == nullptr || !depth_matches(bitmap, back_buffer))
+            return;
+        if (!mirrored)
+            draw_sorted(item->plain, x, y);
+        else if (item->mirrored.bitmap != nullptr)
+            draw_sorted(item->mirrored, x, y);
+        else
+            draw_sprite_h_flip(back_buffer, bitmap, x, y);
+        return;
+    }
     BITMAP* item = drawable_item(data, index, back_buffer);
     if (item == nullptr)
         return;

@@ -15,7 +15,7 @@ int move_local_player() {
 
 void draw_facing_overlay() {
     facing_overlay = overlay_turn(walk_dir, facing_overlay);
-    BITMAP* overlay = drawable_item(global_data, facing_overlay, back_buffer);
-    if (overlay != nullptr)
-        masked_blit(overlay, back_buffer, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+    // The overlay fills the 640 x 480 back buffer: drawn masked at (0, 0) it
+    // paints what a masked_blit of its 640 x 480 top-left would.
+    draw_item(global_data, facing_overlay, 0, 0);
 }

@@ -15,11 +15,35 @@ int32_t to_screen(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, -(1 << 24), 1 << 24));
 }
 
-void draw_tile(const TileLayer& layer, int32_t index, int32_t sx, int32_t sy, bool draw_zero) {
-    int32_t tile = layer[index];
-    if (tile == 0 && !draw_zero)
-        return;
-    draw_item(tileset_data, tile, sx, sy);
+// The six layers' tiles at one cell, and which of them are drawn.
+struct CellTiles {
+    int32_t tile[LAYER_COUNT];
+    bool drawn[LAYER_COUNT];
+};
+
+CellTiles cell_tiles(const std::array<const TileLayer*, LAYER_COUNT>& layers, const LayerFlags& visible,
+                     int32_t index) {
+    CellTiles c{};
+    for (int k = 0; k < LAYER_COUNT; k++) {
+        c.tile[k] = (*layers[k])[index];
+        // Layer 1 draws tile 0 too; the others leave it out.
+        c.drawn[k] = visible[k] == 1 && (k == 0 || c.tile[k] != 0);
+    }
+    // A tile that an opaque tile of a higher layer covers wholly at the same
+    // place never shows, whatever is drawn between the two: it is left out.
+    for (int top = LAYER_COUNT - 1; top > 0; top--) {
+        if (!c.drawn[top])
+            continue;
+        for (int k = 0; k < top; k++)
+            if (c.drawn[k] && item_hides(tileset_data, c.tile[top], c.tile[k]))
+                c.drawn[k] = false;
+    }
+    return c;
+}
+
+void draw_tile(const CellTiles& c, int layer, int32_t sx, int32_t sy) {
+    if (c.drawn[layer])
+        draw_item(tileset_data, c.tile[layer], sx, sy);
 }
 
 }  // namespace
@@ -63,30 +87,27 @@ void draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& l
     const int count = world_visit(map, x, y, cells);
     if (count == 0 || back_buffer == nullptr)
         return;
+    const std::array<const TileLayer*, LAYER_COUNT> layers{&map.layer1, &layer2, &layer3,
+                                                           &layer4, &layer5, &layer6};
+    static CellTiles tiles[MAP_CAPACITY];  // scratch, filled anew by every call
+    for (int k = 0; k < count; k++)
+        tiles[k] = cell_tiles(layers, visible, cells[k].index);
 
     acquire_bitmap(back_buffer);
     for (int k = 0; k < count; k++) {
         const VisitedCell& c = cells[k];
-        if (visible[0] == 1)
-            draw_tile(map.layer1, c.index, c.screen_x, c.screen_y, true);
-        if (visible[1] == 1)
-            draw_tile(layer2, c.index, c.screen_x, c.screen_y, false);
-        if (visible[2] == 1)
-            draw_tile(layer3, c.index, c.screen_x, c.screen_y, false);
+        for (int layer : {0, 1, 2})
+            draw_tile(tiles[k], layer, c.screen_x, c.screen_y);
     }
     for (int k = 0; k < count; k++) {
         const VisitedCell& c = cells[k];
         draw_cell_players(c.screen_x, c.screen_y);
-        if (visible[3] == 1)
-            draw_tile(layer4, c.index, c.screen_x, c.screen_y, false);
-        if (visible[4] == 1)
-            draw_tile(layer5, c.index, c.screen_x, c.screen_y, false);
+        for (int layer : {3, 4})
+            draw_tile(tiles[k], layer, c.screen_x, c.screen_y);
     }
-    if (visible[5] == 1) {
-        for (int k = 0; k < count; k++) {
-            const VisitedCell& c = cells[k];
-            draw_tile(layer6, c.index, c.screen_x, c.screen_y, false);
-        }
+    for (int k = 0; k < count; k++) {
+        const VisitedCell& c = cells[k];
+        draw_tile(tiles[k], 5, c.screen_x, c.screen_y);
     }
     release_bitmap(back_buffer);
 }

@@ -2,6 +2,8 @@
 // or file ends with a message and exit code 1, never a crash.
 #include "game/startup.h"
 
+#include "game/draw_item.h"
+#include "game/present.h"
 #include "game/program.h"
 #include "net/netlib.h"
 #include "netplay/network_tick.h"
@@ -106,6 +108,11 @@ int start_game() {
     back_buffer = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
     if (back_buffer == nullptr)
         return fail("Error creating back buffer!");
+    // Sorted once: each item is then drawn the cheapest exact way. A table
+    // that cannot be sorted (no memory) is drawn item by item with draw_sprite.
+    prepare_items(tileset_data);
+    prepare_items(global_data);
+    start_presenting();
     if (install_int(frame_timer_tick, 1) != 0)
         return fail("Error installing frame timer!");
     // The network tick every 10 ms; it does nothing while no game runs.

@@ -2,6 +2,7 @@
 #include "game/title.h"
 
 #include "game/draw_item.h"
+#include "game/present.h"
 #include "game/program.h"
 
 void draw_title_at(int level) {
@@ -13,19 +14,19 @@ void draw_title_at(int level) {
         draw_lit_sprite(back_buffer, title, 0, 0, level);
 }
 
-void show_title_at(int level) {
+void show_title_at(int level, const char* tag) {
     draw_title_at(level);
-    blit(back_buffer, screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+    present_picture(back_buffer, tag);
 }
 
 static_assert(255 - 10 * (FADE_STEPS - 1) == TITLE_FADED_IN_LEVEL);
 
 void fade_title_in() {
     for (int step = 0; step < FADE_STEPS; step++)
-        show_title_at(255 - 10 * step);  // ends at TITLE_FADED_IN_LEVEL
+        show_title_at(255 - 10 * step, "fade-in");  // ends at TITLE_FADED_IN_LEVEL
 }
 
 void fade_title_out() {
     for (int step = 0; step < FADE_STEPS; step++)
-        show_title_at(5 + 10 * step);
+        show_title_at(5 + 10 * step, "fade-out");
 }

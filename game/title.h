@@ -7,8 +7,8 @@ constexpr int TITLE_FADED_IN_LEVEL = 15;  // the last level of the fade-in
 // Draws the title at one light level (255 = white, 0 = the picture) into the
 // back buffer.
 void draw_title_at(int level);
-// draw_title_at, then copies the back buffer to the screen.
-void show_title_at(int level);
+// draw_title_at, then presents the back buffer under `tag`.
+void show_title_at(int level, const char* tag);
 
 // Light levels 255, 245, ..., 15.
 void fade_title_in();

@@ -1,8 +1,12 @@
 // The cost of one whole frame on memory bitmaps (clear, the 26 x 25 map with
 // all six layers filled, the facing overlay, the console, the copy to a
 // screen-sized bitmap) beside one plain 640 x 480 blit, the memory-bandwidth
-// floor. Prints both and their ratio.
+// floor. The frame is drawn with the tests' solid test pictures and with the
+// project's own datafiles (when built), each with its items sorted at load
+// and unsorted (every item through draw_sprite). Prints each frame's ratio
+// to the plain blit.
 #include "game/console.h"
+#include "game/draw_item.h"
 #include "game/game_setup.h"
 #include "game/movement.h"
 #include "game/program.h"
@@ -19,6 +23,13 @@
 namespace {
 
 BITMAP* screen_copy = nullptr;
+
+// The art a frame is drawn with: the test pictures or the project's datafiles.
+struct BenchArt {
+    DATAFILE* tiles;
+    DATAFILE* globals;
+};
+BenchArt test_art{}, project_art{};
 
 void fill_world() {
     world_reset();
@@ -39,14 +50,35 @@ void one_frame() {
     blit(back_buffer, screen_copy, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }
 
+// Arguments: 0 the test pictures, 1 the project's datafiles; 0 unsorted, 1 sorted.
 void BM_whole_frame(benchmark::State& state) {
+    const BenchArt& art = state.range(0) == 0 ? test_art : project_art;
+    if (art.tiles == nullptr || art.globals == nullptr) {
+        state.SkipWithError("no datafiles: build the target plm_data first");
+        return;
+    }
+    tileset_data = art.tiles;
+    global_data = art.globals;
+    const bool sorted = state.range(1) == 1;
+    if (sorted && (prepare_items(tileset_data) != 0 || prepare_items(global_data) != 0)) {
+        state.SkipWithError("prepare_items failed");
+        return;
+    }
     fill_world();
     for (auto _ : state) {
         one_frame();
         benchmark::ClobberMemory();
     }
+    release_items(tileset_data);
+    release_items(global_data);
 }
-BENCHMARK(BM_whole_frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_whole_frame)
+    ->ArgNames({"project_data", "sorted"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_plain_blit(benchmark::State& state) {
     for (auto _ : state) {
@@ -56,14 +88,14 @@ void BM_plain_blit(benchmark::State& state) {
 }
 BENCHMARK(BM_plain_blit)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's real time per iteration for the closing ratio.
+// Keeps each benchmark's real time per iteration for the closing ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                ns_per_iteration[run.run_name.function_name] = run.real_accumulated_time * 1e9 / run.iterations;
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
+                ns_per_iteration[run.benchmark_name()] = run.real_accumulated_time * 1e9 / run.iterations;
     }
     std::map<std::string, double> ns_per_iteration;
 };
@@ -73,15 +105,23 @@ public:
 int main(int argc, char** argv) {
     headless_allegro(16);
     TestArt art;
+    test_art = {tileset_data, global_data};
+    // Loaded at the back buffer's depth, as the game loads them.
+    project_art = {load_datafile(PLM_RUN_DIR "/PLMdata.dat"), load_datafile(PLM_RUN_DIR "/PLMglobl.dat")};
     screen_copy = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double frame = reporter.ns_per_iteration["BM_whole_frame"];
     const double plain = reporter.ns_per_iteration["BM_plain_blit"];
-    if (frame > 0 && plain > 0)
-        std::printf("whole frame %.1f us, plain 640 x 480 blit %.1f us, ratio %.1f\n", frame / 1000, plain / 1000,
-                    frame / plain);
+    if (plain > 0) {
+        std::printf("plain 640 x 480 blit %.1f us\n", plain / 1000);
+        for (const auto& [name, ns] : reporter.ns_per_iteration)
+            if (name != "BM_plain_blit")
+                std::printf("%-45s %8.1f us = %5.1f plain blits\n", name.c_str(), ns / 1000, ns / plain);
+    }
+    for (DATAFILE* data : {project_art.tiles, project_art.globals})
+        if (data != nullptr)
+            unload_datafile(data);
     destroy_bitmap(screen_copy);
     benchmark::Shutdown();
     return 0;

@@ -3,7 +3,8 @@
 # open over the title, the frame loop with the player standing still, and
 # the pause menu held open. Starts the game under a private Xvfb, drives it
 # with xdotool, checks with a screenshot pixel that each dialog shows, and
-# reads its user + system time from /proc/PID/stat over a few seconds each.
+# reads its user + system time from /proc/PID/stat over a few seconds each;
+# then the same for Allegro alone (bench/frame/allegro_floor), for comparison.
 # Usage: bench/frame/idle_cpu.sh [BUILD_DIR] [SECONDS]   (defaults: build, 5)
 # Uses the datafiles of BUILD_DIR/run, or the end-to-end tests' own ones when
 # the run directory has none.
@@ -96,5 +97,18 @@ wait_frame 50 50 shown
 sleep 0.5
 paused=$(measure)
 
+# The same measure of Allegro alone (bench/frame/allegro_floor.cpp), when built.
+floor=
+if [ -x "$build/bench/frame/allegro_floor" ]; then
+    kill -KILL "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    "$build/bench/frame/allegro_floor" >/dev/null 2>&1 &
+    game_pid=$!
+    sleep 1.5
+    floor=$(measure)
+fi
+
 printf 'idle CPU use of the game, %% of one core over %s s each:\n' "$seconds"
 printf '  main menu open:    %5s%%\n  frame loop:        %5s%%\n  pause menu open:   %5s%%\n' "$menu" "$frames" "$paused"
+[ -n "$floor" ] && printf '  Allegro alone:     %5s%%   (timer, keyboard, mouse, window, doing nothing)\n' "$floor"
+exit 0

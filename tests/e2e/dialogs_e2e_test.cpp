@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,14 +21,6 @@
 namespace {
 
 const Rgb WHITE{255, 255, 255};
-
-// Title levels: the title is solid blue, lit toward white at level L it
-// reads (L, L, 255). Appends each new level seen at (200, 300).
-void note_level(const LiveScreen& live, std::vector<int>& levels) {
-    const Rgb c = live.at(200, 300);
-    if (c.b >= 240 && std::abs(c.r - c.g) <= 12 && (levels.empty() || levels.back() != c.r))
-        levels.push_back(c.r);
-}
 
 class DialogsE2E : public GameE2E {
 protected:
@@ -48,24 +41,30 @@ protected:
     }
 
     // Holds a key long enough for a frame to see it and waits for the
-    // dialog; a busy machine may let a hold pass unseen, so up to 3 times.
+    // dialog, pressing again while a busy machine lets the hold pass unseen.
     bool open_with(GameSession& game, const char* keysym, ScreenFrame frame) {
-        for (int press = 0; press < 3; press++)
-            if (!hold_key(display(), keysym, 60) || shows(game, frame, true, 1500))
-                return frame_shown(shot(), frame);
-        return false;
+        LiveScreen live(xvfb_->framebuffer_path());
+        return act_until([&] { return hold_key(display(), keysym, 60); }, [&] { return frame_shown(live, frame); },
+                         [&] { return running(game); }, 3, 1500) &&
+               frame_shown(shot(), frame);
     }
 
-    // Clicks a control with a short hold, parks the pointer and waits until
-    // the dialog has gone.
+    // Clicks a control, parks the pointer and waits until the dialog has
+    // gone, clicking again if the click went unseen.
     bool click_away(GameSession& game, ScreenPoint at, ScreenFrame frame) {
-        return click_at(display(), at.x, at.y) && move_pointer(display(), PARK_X, PARK_Y) &&
-               shows(game, frame, false);
+        LiveScreen live(xvfb_->framebuffer_path());
+        return click_until(display(), at.x, at.y, [&] { return !frame_shown(live, frame); },
+                           [&] { return running(game); });
+    }
+
+    // Clicks a control that ends the game until the game has ended.
+    bool click_to_end(GameSession& game, ScreenPoint at) {
+        return click_until(display(), at.x, at.y, [&] { return !running(game); }, [&] { return running(game); });
     }
 
     // Shows the console panel and checks its lines from `first` on.
-    void expect_console_lines(int first, const std::vector<std::string>& lines) {
-        ASSERT_TRUE(show_console()) << "the console panel never showed";
+    void expect_console_lines(GameSession& game, int first, const std::vector<std::string>& lines) {
+        ASSERT_TRUE(show_console(game)) << "the console panel never showed";
         const Screenshot s = shot();
         for (size_t i = 0; i < lines.size(); i++)
             EXPECT_EQ(console_line_mismatches(s, first + static_cast<int>(i), lines[i]), 0)
@@ -82,47 +81,70 @@ protected:
 
 TEST_F(DialogsE2E, MainMenuQuitStillFadesOutAndEndsWithZero) {
     auto game = start();
-    LiveScreen live(xvfb_->framebuffer_path());
-    ASSERT_TRUE(live.valid());
-    std::vector<int> fade_in;
-    ASSERT_TRUE(wait_until(
-        [&] {
-            note_level(live, fade_in);
-            return frame_shown(live, MAIN_MENU_FRAME);
-        },
-        [&] { return running(*game); }, 15000, 0))
-        << "the main menu never showed; output: " << game->output();
-    // The screen is updated top to bottom: once the whole menu pass is
-    // shown, the menu stands over the fully faded-in title.
-    sleep_ms(200);
-    note_level(live, fade_in);
-    // The fades are not paced: some steps pass between two samples.
-    ASSERT_GE(fade_in.size(), 3u) << "too few fade-in steps were seen";
-    EXPECT_LE(fade_in.back(), 40) << "the title never showed near full strength";
-    for (size_t i = 1; i < fade_in.size(); i++)
-        EXPECT_LT(fade_in[i], fade_in[i - 1]) << "fade-in step " << i;
-
+    // The menu stays until it is clicked: the live screen can wait for it.
+    ASSERT_TRUE(shows(*game, MAIN_MENU_FRAME, true, 15000)) << "no main menu; output: " << game->output();
     sleep_ms(1000);
-    ASSERT_TRUE(click_at(display(), MAIN_QUIT_BUTTON.x, MAIN_QUIT_BUTTON.y));
-    std::vector<int> fade_out;
-    bool name_asked = false, map_drawn = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (game->process().running() && std::chrono::steady_clock::now() < end) {
-        note_level(live, fade_out);
-        name_asked = name_asked || frame_shown(live, NAME_FRAME);
-        map_drawn = map_drawn || near(live.at(500, 100), FIXTURE_GROUND_COLOUR);
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    ASSERT_TRUE(click_to_end(*game, MAIN_QUIT_BUTTON));
+    EXPECT_EQ(game->process().wait(10000), 0) << "output: " << game->output();
+
+    // The fades are not paced: what the game presented, not the screen, shows them.
+    std::string error;
+    const std::vector<PresentRecord> records = read_present_log(game->present_log(), &error);
+    ASSERT_EQ(error, "");
+    ASSERT_FALSE(records.empty()) << "no picture was recorded";
+    // The tags in order with their counts: no frame was run after "Quit".
+    std::vector<std::pair<std::string, int>> runs;
+    for (size_t i = 0; i < records.size(); i++) {
+        EXPECT_EQ(records[i].seq, static_cast<long>(i + 1));
+        if (runs.empty() || runs.back().first != records[i].tag)
+            runs.push_back({records[i].tag, 0});
+        runs.back().second++;
     }
-    EXPECT_EQ(game->process().wait(5000), 0) << "output: " << game->output();
-    EXPECT_FALSE(name_asked);
-    EXPECT_FALSE(map_drawn) << "a frame was run after \"Quit\"";
-    // The menu's own level may come first: the fade-out starts at its darkest.
-    fade_out.erase(fade_out.begin(), std::min_element(fade_out.begin(), fade_out.end()));
-    ASSERT_GE(fade_out.size(), 3u) << "too few fade-out steps were seen";
-    for (size_t i = 1; i < fade_out.size(); i++)
-        EXPECT_GT(fade_out[i], fade_out[i - 1]) << "fade-out step " << i;
-    // The window may go before its last steps are sampled.
-    EXPECT_GE(fade_out.back(), 150) << "the fade-out stopped early";
+    std::string order;
+    for (const auto& [tag, n] : runs)
+        order += tag + " x" + std::to_string(n) + " ";
+    ASSERT_EQ(runs.size(), 3u) << order;
+    EXPECT_EQ(runs[0], (std::pair<std::string, int>{"fade-in", 25})) << order;
+    EXPECT_EQ(runs[1].first, "dialog") << order;
+    EXPECT_EQ(runs[2], (std::pair<std::string, int>{"fade-out", 25})) << order;
+
+    // The title is solid blue: lit toward white at level L it reads (L, L, 255).
+    auto levels = [&](const std::string& tag) {
+        std::vector<int> found;
+        for (const PresentRecord& r : records) {
+            if (r.tag != tag)
+                continue;
+            const Rgb c = r.at(200, 300);
+            EXPECT_GE(c.b, 240) << tag << " " << r.seq;
+            EXPECT_LE(std::abs(c.r - c.g), 12) << tag << " " << r.seq;
+            found.push_back(c.r);
+        }
+        return found;
+    };
+    const std::vector<int> in = levels("fade-in"), out = levels("fade-out");
+    ASSERT_EQ(in.size(), 25u);
+    ASSERT_EQ(out.size(), 25u);
+    EXPECT_GE(in.front(), 240) << "the fade-in does not start from white";
+    EXPECT_LE(in.back(), 24) << "the fade-in does not end at the picture";
+    EXPECT_LE(out.front(), 16) << "the fade-out does not start at the picture";
+    EXPECT_GE(out.back(), 232) << "the fade-out does not end near white";
+    for (size_t i = 1; i < 25; i++) {
+        EXPECT_LT(in[i], in[i - 1]) << "fade-in step " << i;
+        EXPECT_GT(out[i], out[i - 1]) << "fade-out step " << i;
+    }
+    std::set<unsigned> sums;
+    for (const PresentRecord& r : records)
+        if (r.tag == "fade-in")
+            sums.insert(r.checksum);
+    EXPECT_EQ(sums.size(), 25u) << "fade-in steps repeat a picture";
+
+    // Every dialog pass showed the main menu; the name was never asked for.
+    for (const PresentRecord& r : records) {
+        if (r.tag != "dialog")
+            continue;
+        EXPECT_TRUE(frame_shown(r, MAIN_MENU_FRAME)) << "dialog pass " << r.seq;
+        EXPECT_FALSE(frame_shown(r, NAME_FRAME)) << "dialog pass " << r.seq;
+    }
 }
 
 TEST_F(DialogsE2E, NameWalkPauseChatAndQuit) {
@@ -130,8 +152,7 @@ TEST_F(DialogsE2E, NameWalkPauseChatAndQuit) {
     // The start menu: the name field shows what is typed.
     ASSERT_EQ(reach_play(*game, "Ada Lovelace 1815"), "");
 
-    ASSERT_TRUE(hold_key(display(), "Left", 300));
-    sleep_ms(200);
+    ASSERT_TRUE(walk_until(*game, "Left", 300, [](const Screenshot& s) { return left_strip(s, 100) > 0; }));
     const Screenshot walked = shot();
     const int strip = left_strip(walked, 100);
     EXPECT_GT(strip, 0) << "the player did not walk";
@@ -165,17 +186,16 @@ TEST_F(DialogsE2E, NameWalkPauseChatAndQuit) {
     sleep_ms(150);
     EXPECT_EQ(pointer_pixels(shot()), 0) << "the pointer shows in the frame loop";
     ASSERT_TRUE(move_pointer(display(), PARK_X, PARK_Y));
-    ASSERT_TRUE(hold_key(display(), "Right", 200));
-    sleep_ms(200);
-    EXPECT_LT(left_strip(shot(), 100), strip) << "the game did not go on after \"Continue\"";
+    EXPECT_TRUE(walk_until(*game, "Right", 200, [&](const Screenshot& s) { return left_strip(s, 100) < strip; }))
+        << "the game did not go on after \"Continue\"";
 
     // T, a line and "Send": the console shows it below the greeting.
     ASSERT_TRUE(chat(*game, "hello world 42", SEND_BUTTON));
-    expect_console_lines(1, {"-version alpha1", "hello world 42", ""});
+    expect_console_lines(*game, 1, {"-version alpha1", "hello world 42", ""});
 
     // F12, "Quit": the program ends with 0.
     ASSERT_TRUE(open_with(*game, "F12", PAUSE_FRAME));
-    ASSERT_TRUE(click_at(display(), PAUSE_QUIT_BUTTON.x, PAUSE_QUIT_BUTTON.y));
+    ASSERT_TRUE(click_to_end(*game, PAUSE_QUIT_BUTTON));
     EXPECT_EQ(game->process().wait(5000), 0) << "output: " << game->output();
 }
 
@@ -188,13 +208,14 @@ TEST_F(DialogsE2E, ChatLineCancelAbortAndEmptyLines) {
     ASSERT_TRUE(type_text(display(), "kept"));
     ASSERT_TRUE(move_pointer(display(), PARK_X, PARK_Y));
     ASSERT_TRUE(field_reads(*game, CHAT_TEXT, "kept"));
-    ASSERT_TRUE(hold_key(display(), "grave", 45));
-    ASSERT_TRUE(shows(*game, CHAT_FRAME, false));
+    LiveScreen live(xvfb_->framebuffer_path());
+    ASSERT_TRUE(act_until([&] { return hold_key(display(), "grave", 45); }, [&] { return !frame_shown(live, CHAT_FRAME); },
+                          [&] { return running(*game); }));
     // "Send" with nothing typed adds an empty line.
     ASSERT_TRUE(chat(*game, "", SEND_BUTTON));
     ASSERT_TRUE(chat(*game, "last", SEND_BUTTON));
 
-    expect_console_lines(2, {"kept", "", "last", ""});
+    expect_console_lines(*game, 2, {"kept", "", "last", ""});
 }
 
 TEST_F(DialogsE2E, CloseButtonOrSignalEndsTheGameWithZeroInEveryState) {
@@ -208,8 +229,10 @@ TEST_F(DialogsE2E, CloseButtonOrSignalEndsTheGameWithZeroInEveryState) {
     Reach name_entry = [this, menu](GameSession& g) -> std::string {
         std::string r = menu(g);
         sleep_ms(1000);
-        if (r.empty() && !(click_at(display(), START_GAME_BUTTON.x, START_GAME_BUTTON.y) &&
-                           shows(g, NAME_FRAME) && type_text(display(), "half")))
+        LiveScreen live(xvfb_->framebuffer_path());
+        if (r.empty() && !(click_until(display(), START_GAME_BUTTON.x, START_GAME_BUTTON.y,
+                                       [&] { return frame_shown(live, NAME_FRAME); }, [&] { return running(g); }) &&
+                           type_text(display(), "half")))
             r = "no name entry";
         return r;
     };

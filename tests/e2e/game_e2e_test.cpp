@@ -17,7 +17,7 @@ namespace {
 TEST_F(GameE2E, PlayerStandsAtTheCentreOfTheDefaultMap) {
     auto game = start();
     ASSERT_EQ(reach_play(*game), "");
-    sleep_ms(500);  // the overlay has turned to face down (item 15)
+    ASSERT_TRUE(frames_pass(*game, 8));  // the overlay has turned to face down (item 15)
     Screenshot s = shot();
     ASSERT_TRUE(s.valid());
     for (auto [x, y] : {std::pair{304, 176}, {335, 176}, {304, 207}, {335, 207}, {320, 190}})
@@ -41,37 +41,42 @@ TEST_F(GameE2E, ArrowKeysScrollTheMapUntilTheBorder) {
 
     // Walking left moves the map right: column 0 comes into view at x - 32
     // and the cleared screen shows to its left.
-    ASSERT_TRUE(hold_key(display(), "Left", 300));
-    sleep_ms(200);
+    ASSERT_TRUE(walk_until(*game, "Left", 300, [](const Screenshot& s) { return left_strip(s, 100) > 0; }));
     Screenshot after = shot();
     const int strip = left_strip(after, 100);
     EXPECT_GT(strip, 0);
     EXPECT_EQ((strip + 32) % 6, 0) << "strip " << strip << " is no whole number of 6-pixel steps";
     EXPECT_TRUE(near(after.at(strip + 1, 34), FIXTURE_MARKER_COLOUR)) << "column 0 not at " << strip;
 
-    // Column 0 is the border: the player stops in column 1 at x = 318.
-    ASSERT_TRUE(hold_key(display(), "Left", 2500));
-    sleep_ms(200);
-    EXPECT_EQ(left_strip(shot(), 100), 318 - 32);
+    // Column 0 is the border: the player stops in column 1 at x = 318. A
+    // slow machine runs fewer frames in a hold: hold until the map reaches
+    // it, then once more to see that it stays.
+    const int border = 318 - 32;
+    auto strip_is = [](int want) { return [want](const Screenshot& s) { return left_strip(s, 100) == want; }; };
+    EXPECT_TRUE(walk_until(*game, "Left", 600, strip_is(border), 15)) << "strip " << left_strip(shot(), 100);
+    ASSERT_TRUE(hold_key(display(), "Left", 300));
+    ASSERT_TRUE(frames_pass(*game, 5));
+    EXPECT_EQ(left_strip(shot(), 100), border) << "the player walked through the border";
 
-    ASSERT_TRUE(hold_key(display(), "Right", 400));
-    sleep_ms(200);
-    EXPECT_LT(left_strip(shot(), 100), 318 - 32);
+    EXPECT_TRUE(walk_until(*game, "Right", 400, [&](const Screenshot& s) { return left_strip(s, 100) < border; }));
 }
 
 TEST_F(GameE2E, KeypadMinusShowsTheConsoleWithTheGreeting) {
     auto game = start();
     ASSERT_EQ(reach_play(*game), "");
     EXPECT_TRUE(is_ground(shot().at(280, 5)));
-    ASSERT_TRUE(show_console()) << "the console panel never showed";
+    ASSERT_TRUE(show_console(*game)) << "the console panel never showed";
     Screenshot s = shot();
     EXPECT_EQ(console_line_mismatches(s, 0, "Welcome to Pelmira"), 0);
     EXPECT_EQ(console_line_mismatches(s, 1, "-version alpha1"), 0);
     EXPECT_EQ(console_line_mismatches(s, 2, ""), 0);
 
-    // Keypad * prints the position into the next lines, once or twice.
-    ASSERT_TRUE(hold_key(display(), "KP_Multiply", 45));
-    sleep_ms(150);
+    // Keypad * prints the position into the next lines, once or twice; a
+    // hold that no frame saw is pressed again.
+    for (int press = 0; press < 5 && console_line_mismatches(shot(), 2, "") == 0; press++) {
+        ASSERT_TRUE(hold_key(display(), "KP_Multiply", 45));
+        ASSERT_TRUE(frames_pass(*game, 3));
+    }
     Screenshot printed = shot();
     EXPECT_TRUE(near(printed.at(280, 5), FIXTURE_CONSOLE_COLOUR));
     EXPECT_EQ(console_line_mismatches(printed, 2, "X position: 0"), 0);

@@ -9,8 +9,10 @@
 #include "tests/e2e/fixture_colours.h"
 #include "tests/e2e/font_text.h"
 #include "tests/e2e/game_session.h"
+#include "tests/e2e/present_log.h"
 #include "tests/e2e/screen.h"
 #include "tests/e2e/start_menu_driver.h"
+#include "tests/e2e/wait_until.h"
 #include "tests/e2e/x_input.h"
 #include "tests/e2e/xvfb_session.h"
 
@@ -30,6 +32,13 @@ inline bool is_ground(Rgb c) {
     return near(c, FIXTURE_GROUND_COLOUR) || near(c, FIXTURE_MARKER_COLOUR);
 }
 
+// Where the picture log samples every picture: the title's colour, the
+// points frame_shown looks at for the main menu and the name entry, and two
+// ground points.
+inline const std::string E2E_PRESENT_POINTS =
+    "200,300 50,50 51,51 52,52 190,150 189,149 188,148 "
+    "100,100 101,101 102,102 450,220 449,219 448,218 500,100 100,300";
+
 class GameE2E : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,10 +49,25 @@ protected:
         ASSERT_TRUE(xvfb_->ready()) << "Xvfb did not name a display";
     }
 
+    // Starts the game with its picture log sampled at E2E_PRESENT_POINTS.
     std::unique_ptr<GameSession> start(const std::vector<std::string>& files = {TILESET, GLOBALS}) {
-        auto game = std::make_unique<GameSession>(PLM_GAME_BINARY, files, xvfb_->display());
+        auto game = std::make_unique<GameSession>(PLM_GAME_BINARY, files, xvfb_->display(), E2E_PRESENT_POINTS);
         EXPECT_TRUE(game->started());
         return game;
+    }
+
+    // Waits (at most `timeout_ms`) until the frame loop has presented `n`
+    // more frames than when it was called: whatever the keys did before the
+    // call has been drawn and shown by then, on a fast machine or a slow one.
+    bool frames_pass(GameSession& game, int n = 3, int timeout_ms = 10000) {
+        const int target = count_presented(game.present_log(), "frame") + n;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (count_presented(game.present_log(), "frame") < target) {
+            if (!game.process().running() || std::chrono::steady_clock::now() > end)
+                return false;
+            sleep_ms(10);
+        }
+        return true;
     }
 
     // Passes the start menu with `name`, waits (at most 15 s) until the
@@ -72,18 +96,26 @@ protected:
         return move_pointer(display(), PARK_X, PARK_Y) ? "" : "xdotool could not move the pointer";
     }
 
+    // Holds an arrow key for `hold_ms`, lets the frames it led to pass and
+    // repeats (a few times) until `walked(shot())` holds: a busy machine may
+    // let a hold go by unseen.
+    template <typename Walked>
+    bool walk_until(GameSession& game, const char* keysym, int hold_ms, Walked walked, int tries = 4) {
+        return act_until([&] { return hold_key(display(), keysym, hold_ms) && frames_pass(game, 5); },
+                         [&] { return walked(shot()); }, [&] { return game.process().running(); }, tries, 500);
+    }
+
     // Shows the console panel; false when 12 presses fail. Keypad - toggles
-    // the panel in every frame it is seen down. A 25 ms hold, shorter than a
-    // frame, is seen in one frame or in none, so each press toggles at most
-    // once and pressing until the panel shows cannot overshoot.
-    bool show_console() {
+    // the panel in every frame it is seen down, so a press toggles it once,
+    // twice or not at all; after each one the frames it led to are let pass
+    // before the panel is looked at again.
+    bool show_console(GameSession& game) {
         LiveScreen live(xvfb_->framebuffer_path());
         for (int press = 0; press < 12; press++) {
             if (near(live.at(280, 5), FIXTURE_CONSOLE_COLOUR))
                 return true;
-            if (!hold_key(display(), "KP_Subtract", 25))
+            if (!hold_key(display(), "KP_Subtract", 25) || !frames_pass(game))
                 return false;
-            sleep_ms(120);
         }
         return near(live.at(280, 5), FIXTURE_CONSOLE_COLOUR);
     }

@@ -9,12 +9,17 @@ std::string path_without_xmessage() {
 }
 
 GameSession::GameSession(const std::string& binary, const std::vector<std::string>& data_files,
-                         const std::string& display)
+                         const std::string& display, const std::string& present_points)
     : run_dir_(binary, data_files), display_(display) {
     if (!run_dir_.ready())
         return;
-    game_ = std::make_unique<Process>(std::vector<std::string>{run_dir_.binary()},
-                                      display_env(display, path_without_xmessage()), run_dir_.path(),
+    std::vector<std::string> env = display_env(display, path_without_xmessage());
+    if (!present_points.empty()) {
+        present_log_ = run_dir_.path() + "/present.log";
+        env.push_back("PLM_PRESENT_LOG=" + present_log_);
+        env.push_back("PLM_PRESENT_POINTS=" + present_points);
+    }
+    game_ = std::make_unique<Process>(std::vector<std::string>{run_dir_.binary()}, env, run_dir_.path(),
                                       run_dir_.path() + "/output.txt");
 }
 

@@ -14,8 +14,10 @@ public:
     // `data_files`: full paths copied beside the binary. `display` "" runs
     // the game with no DISPLAY. PATH holds no xmessage, so start-up messages
     // go to standard output instead of a window that waits to be closed.
+    // With `present_points` ("X,Y X,Y ...") the game records every picture
+    // it presents, sampled there, in present_log().
     GameSession(const std::string& binary, const std::vector<std::string>& data_files,
-                const std::string& display);
+                const std::string& display, const std::string& present_points = "");
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
@@ -26,10 +28,13 @@ public:
     const std::string& run_path() const { return run_dir_.path(); }
     // What the game has written to standard output and error so far.
     std::string output() const;
+    // The picture log's path; "" when the session records none.
+    const std::string& present_log() const { return present_log_; }
 
 private:
     RunDir run_dir_;
     std::string display_;
+    std::string present_log_;
     std::unique_ptr<Process> game_;
 };
 

@@ -12,9 +12,8 @@ std::string pass_start_menu(const std::string& display, const LiveScreen& live, 
     if (!wait_until([&] { return frame_shown(live, MAIN_MENU_FRAME); }, running, 15000))
         return "the main menu never showed";
     sleep_ms(1000);
-    if (!click_at(display, START_GAME_BUTTON.x, START_GAME_BUTTON.y))
-        return "xdotool could not click";
-    if (!wait_until([&] { return frame_shown(live, NAME_FRAME); }, running, 5000))
+    if (!click_until(display, START_GAME_BUTTON.x, START_GAME_BUTTON.y, [&] { return frame_shown(live, NAME_FRAME); },
+                     running))
         return "\"Start Game\" did not open the name entry";
     if (!name.empty() && !type_text(display, name))
         return "xdotool could not type";
@@ -23,10 +22,8 @@ std::string pass_start_menu(const std::string& display, const LiveScreen& live, 
     if (!wait_until([&] { return text_mismatches(live, NAME_TEXT.x, NAME_TEXT.y, name, white, FIELD_CHARS) == 0; },
                     running, 5000))
         return "the name field never showed \"" + name + "\"";
-    if (!click_at(display, NAME_OK_BUTTON.x, NAME_OK_BUTTON.y))
-        return "xdotool could not click";
-    move_pointer(display, PARK_X, PARK_Y);
-    if (!wait_until([&] { return !frame_shown(live, NAME_FRAME); }, running, 5000))
+    if (!click_until(display, NAME_OK_BUTTON.x, NAME_OK_BUTTON.y, [&] { return !frame_shown(live, NAME_FRAME); },
+                     running))
         return "\"OK\" did not close the name entry";
     return "";
 }

@@ -87,4 +87,18 @@ TEST_F(Frame, OneFrameMovesDrawsAndShowsThePanel) {
     EXPECT_EQ(pixel(100, 300), tile_colour(2));
 }
 
+TEST(FrameWait, SleepsInOneGoOnlyWhileTheFlagIsSurelyNotDue) {
+    struct Case { int since_ms, sleep_ms; } cases[] = {
+        {0, FRAME_PERIOD_MS - FRAME_WAKE_EARLY_MS},
+        {10, FRAME_PERIOD_MS - FRAME_WAKE_EARLY_MS - 10},
+        {FRAME_PERIOD_MS - FRAME_WAKE_EARLY_MS - 1, 1},
+        {FRAME_PERIOD_MS - FRAME_WAKE_EARLY_MS, 0},  // from here on the wait polls
+        {FRAME_PERIOD_MS, 0},
+        {500, 0},   // a long frame: the flag is already up or due
+        {-1, 0},    // the last rise was not seen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frame_sleep_ahead_ms(c.since_ms), c.sleep_ms) << "since " << c.since_ms;
+}
+
 }  // namespace
