@@ -209,7 +209,7 @@ public:
     // The local x as keypad * prints it: line 2 of the console reads
     // "X position: x" for one x of the walk, -6 steps at a time.
     bool printed_x(int* x) {
-        if (!show_console())
+        if (!show_console(*game_))
             return false;
         auto read = [&] {
             for (int steps = 0; steps <= 80; steps++)
