@@ -2,7 +2,7 @@
 // network namespace whose loopback drops 1 % and then 20 % of the UDP
 // packets: the exchange never freezes, every player keeps seeing every
 // other's latest position, and once the walk stops all positions agree.
-// 30 seconds per loss rate: 15 walking, 15 more for the last states to settle.
+// 60 seconds per loss rate: 45 walking, 15 more for the last states to settle.
 #include "tests/netplay/support/loss_namespace.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int PLAYERS = 3;
-constexpr int WALK_MS = 15000;
-constexpr int RUN_MS = 30000;
+constexpr int WALK_MS = 45000;
+constexpr int RUN_MS = 60000;
 
 struct ViewLine {
     int samples, median, p99, max, final_x;
@@ -110,7 +110,7 @@ TEST_P(TickLossTest, EveryPlayerKeepsSeeingEveryOtherAndAllAgreeAtTheEnd) {
     }
 }
 
-// A lost packet holds its exchange until the resend a second later, and a
+// A lost packet holds its exchange until it is resent, and a
 // relayed state passes two exchanges: at 20 % loss several losses in a row
 // happen, and the bounds leave room for them.
 INSTANTIATE_TEST_SUITE_P(Loss, TickLossTest, ::testing::Values(LossCase{1, 600}, LossCase{20, 1400}),
