@@ -88,12 +88,15 @@ TEST_F(ThreadsTest, TheTwoEndsOfAConnectionRunOnTwoThreads) {
     const Deadline deadline(60);
     auto in_time = [&] { return !deadline.passed(); };
     std::atomic<int> echoed{0};
+    std::atomic<bool> all_back{false};
     int got = 0;
     bool in_order = true;
+    // The echo side keeps updating its end until everything is back: its
+    // last echoes may still need resending after the last send.
     std::thread echo([&] {
         std::deque<std::string> waiting;
         char buffer[32];
-        while (echoed < COUNT && in_time()) {
+        while (!all_back && in_time()) {
             int n;
             while ((n = conn_receive(server, buffer, sizeof buffer)) > 0)
                 waiting.emplace_back(buffer, n);
@@ -117,8 +120,9 @@ TEST_F(ThreadsTest, TheTwoEndsOfAConnectionRunOnTwoThreads) {
             in_order = in_order && std::string(buffer, n) == std::to_string(got);
             got++;
         }
-        fake_clock_now += 1;  // what a full ring dropped is resent a thousand rounds later
+        fake_clock_now += 1;  // what a full ring dropped is resent once its timeout has passed
     }
+    all_back = true;
     echo.join();
     EXPECT_EQ(got, COUNT);
     EXPECT_EQ(echoed, COUNT);
