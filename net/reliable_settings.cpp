@@ -41,7 +41,7 @@ void reliable_read_conn_settings(NetDriver* driver, FILE* file, const char* sect
             s->inqueue_size = reliable_queue_size(config_number(value));
         } else if (strcmp(key, "conn_resend_rate") == 0) {
             const int rate = config_number(value);
-            s->resend_rate = rate == 0 ? 1000 : rate;
+            s->resend_rate = rate <= 0 ? 1000 : rate;  // no wait can be negative
         } else if (strcmp(key, "adaptive_resend") == 0) {
             s->adaptive_resend = config_yes(value);
         }

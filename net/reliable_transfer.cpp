@@ -163,7 +163,7 @@ void resend_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
 // find a message only when one was outstanding and the clock was read.
 void receive_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
     // Room for any UDP datagram, so that the driver never refuses one as too
-    // long and an empty read always means that nothing waits; packets longer
+    // long and a failed read always means that nothing waits; packets longer
     // than the layer's largest are dropped below.
     uint8_t packet[65536];
     char sender[NET_ADDRESS_SIZE];
@@ -171,10 +171,12 @@ void receive_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
     for (int k = 0; k < RELIABLE_RECEIVES_PER_UPDATE;) {
         sender[0] = '\0';
         const int n = channel_receive(rc->channel, packet, sizeof packet, sender);
-        if (n <= 0)
+        if (n < 0)
             break;
         sender[NET_ADDRESS_SIZE - 1] = '\0';
-        if (strcmp(sender, rc->channel->target_address) != 0) {
+        // An empty datagram carries nothing of this layer's, whoever sent it:
+        // it is dropped like a stranger's, so a stream of them cannot end the pass.
+        if (n == 0 || strcmp(sender, rc->channel->target_address) != 0) {
             if (++foreign > RELIABLE_FOREIGN_PER_UPDATE)
                 break;
             continue;

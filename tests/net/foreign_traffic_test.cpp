@@ -36,13 +36,13 @@ sockaddr_in socket_address(const std::string& text) {
     return address;
 }
 
-// Packets no peer of these connections sends from this address: too short,
+// Packets no peer of these connections sends from this address: empty, too short,
 // too long for any buffer of the layer, look-alikes of every packet form,
 // and data and acknowledgements that would be taken were they the peer's.
 std::vector<Bytes> junk_kinds() {
     Bytes wrong_tag = connect_request(5);
     wrong_tag[0] = 'C';
-    return {Bytes{1}, Bytes(8, 0), ack_packet(1), data_packet(1, "injected"), data_packet(2, "injected"),
+    return {Bytes{}, Bytes{1}, Bytes(8, 0), ack_packet(1), data_packet(1, "injected"), data_packet(2, "injected"),
             wrong_tag, Bytes(13, 'j'), Bytes(30000, 'j')};
 }
 
