@@ -3,6 +3,7 @@
 #include "netplay/network_setup.h"
 
 #include "netplay/setup_choices.h"
+#include "netplay/state_block.h"
 
 #include <chrono>
 #include <cstdio>
@@ -129,15 +130,13 @@ int start_as_client(int driver_id, NetConn*& slot, const char* address, const Se
 }
 
 void put_player_count(uint8_t out[PLAYER_COUNT_MESSAGE_SIZE], int count) {
-    const auto value = static_cast<uint16_t>(static_cast<int16_t>(count));
-    out[0] = static_cast<uint8_t>(value & 0xFF);
-    out[1] = static_cast<uint8_t>(value >> 8);
+    put_le16(out, static_cast<int16_t>(count));
 }
 
 int get_player_count(const uint8_t* bytes, int size) {
     if (bytes == nullptr || size != PLAYER_COUNT_MESSAGE_SIZE)
         return 0;
-    const auto count = static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
+    const int count = get_le16(bytes);
     return count >= NET_MIN_PLAYERS && count <= NET_MAX_PLAYERS ? count : 0;
 }
 
@@ -152,8 +151,7 @@ int send_player_count(NetConn* const* conns, int count) {
 }
 
 int await_player_count(NetConn* server, int* count, const SetupHooks& hooks) {
-    int size = 0;
-    while ((size = conn_pending(server)) == 0) {
+    while (conn_pending(server) == 0) {
         if (giving_up(hooks))
             return SETUP_GIVEN_UP;
         nap(hooks, COUNT_PAUSE_MS);

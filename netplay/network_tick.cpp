@@ -34,7 +34,6 @@ int take_message(NetGame& game, NetConn* conn, PeerExchange& peer, int capacity)
     const int waiting = conn_pending(conn);
     if (waiting <= 0)
         return 0;
-    peer.last_heard.store(netlib_clock(), std::memory_order_relaxed);
     const int length = waiting <= capacity ? conn_receive(conn, game.in, capacity) : -1;
     if (length >= 0)
         return length;
@@ -82,6 +81,7 @@ void answer_late_connects(NetGame& game) {
 }
 
 void serve(NetGame& game, int count) {
+    const int now = netlib_clock();
     for (int p = FIRST_REMOTE_PLAYER; p <= count; p++) {
         NetConn* conn = player_conn(game, p);
         PeerExchange& peer = peer_of(game, p);
@@ -90,6 +90,7 @@ void serve(NetGame& game, int count) {
         const int length = take_message(game, conn, peer, STATE_BLOCK_SIZE);
         if (length == 0)
             continue;
+        peer.last_heard.store(now, std::memory_order_relaxed);
         // Any message is this client's answer, even one that cannot be
         // used, so that the ping-pong goes on.
         peer.state_sent = 0;
@@ -98,7 +99,7 @@ void serve(NetGame& game, int count) {
             peer.rounds.fetch_add(1, std::memory_order_relaxed);
         }
     }
-    apply_silence_rule(game, count, netlib_clock());
+    apply_silence_rule(game, count, now);
     for (int p = FIRST_REMOTE_PLAYER; p <= count; p++) {
         NetConn* conn = player_conn(game, p);
         PeerExchange& peer = peer_of(game, p);
@@ -128,6 +129,7 @@ void play_client(NetGame& game, int count) {
     const int length = take_message(game, conn, server, STATE_BLOCK_SIZE * (count - 1));
     if (length == 0)
         return;
+    server.last_heard.store(netlib_clock(), std::memory_order_relaxed);
     // Block i belongs to player 2 + i; a block not held in full is left out.
     const int blocks = length > 0 ? length / STATE_BLOCK_SIZE : 0;
     for (int i = 0; i < blocks; i++)

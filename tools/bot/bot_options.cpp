@@ -4,6 +4,12 @@
 #include "net/drivers/internet.h"
 
 #include "tools/headless/command_line.h"
+#include "tools/headless/option_number.h"
+
+#include <cstring>
+
+// The internet driver reads at most 63 characters of an address text.
+constexpr size_t ADDRESS_TEXT_MAX = 64;
 
 std::string bot_usage() {
     return "Usage: pelmira-bot ADDRESS [--walk PATTERN] [--seconds S] [--config FILE]\n"
@@ -46,8 +52,13 @@ int parse_bot_options(int argc, char** argv, BotOptions* options, std::string* m
         } else if (parsed.address.empty()) {
             uint32_t host = INET_INVALID_HOST;
             int port = 0;
-            if (std::string(arg).size() < 64)
+            if (std::string(arg).size() < ADDRESS_TEXT_MAX)
                 inet_parse_address(arg, &host, &port);
+            // The address reader takes a port's leading digits; a bot's port is all digits.
+            const char* colon = strchr(arg, ':');
+            long whole_port = 0;
+            if (colon && !parse_whole_number(colon + 1, 1, 65535, &whole_port))
+                host = INET_INVALID_HOST;
             if (host == INET_INVALID_HOST || host == 0)
                 return options_bad(message, std::string("the server address '") + arg + "' is not a.b.c.d or a.b.c.d:port");
             parsed.address = arg;
