@@ -18,10 +18,12 @@ bool world_equals(const MapImage& image) {
 void edit_history_clear(EditHistory& h) {
     h.oldest = h.cursor = h.newest = 0;
     h.newest_before_record = -1;
+    h.oldest_before_record = 0;
 }
 
 void edit_history_record(EditHistory& h) {
     h.newest_before_record = h.newest;
+    h.oldest_before_record = h.oldest;
     map_image_take(at(h, h.cursor));
     h.cursor++;
     h.newest = h.cursor;
@@ -36,6 +38,7 @@ void edit_history_drop_if_unchanged(EditHistory& h) {
     if (h.newest_before_record >= 0 && h.cursor > h.oldest && world_equals(at(h, h.cursor - 1))) {
         h.cursor--;
         h.newest = h.newest_before_record;
+        h.oldest = h.oldest_before_record;  // its slot was not written over
     }
     h.newest_before_record = -1;
 }

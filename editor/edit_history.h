@@ -18,6 +18,7 @@ struct EditHistory {
     long cursor = 0;
     long newest = 0;
     long newest_before_record = -1;  // -1 once anything but a record came last
+    long oldest_before_record = 0;   // what a record that is taken back gives back
 };
 
 // Forgets every edit (the editor opens with an empty history).

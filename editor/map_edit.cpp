@@ -68,11 +68,16 @@ int map_editor_act(MapEditorState& state, int result, const EditorKeys& keys) {
     return 1;
 }
 
-void map_editor_keys_step(const EditorKeys& keys, EditorKeys& previous) {
+void map_editor_keys_step(MapEditorState& state, const EditorKeys& keys, EditorKeys& previous) {
+    int moved = 0;
     if (keys.undo == 1 && previous.undo != 1)
-        edit_history_undo(map_edit_history);
+        moved = edit_history_undo(map_edit_history);
     else if (keys.redo == 1 && previous.redo != 1)
-        edit_history_redo(map_edit_history);
+        moved = edit_history_redo(map_edit_history);
+    // A button still held after an undo or redo starts a new edit, recorded
+    // over the world as it now stands.
+    if (moved)
+        state.holding_value_control = 0;
     previous.undo = keys.undo;
     previous.redo = keys.redo;
 }

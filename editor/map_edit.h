@@ -52,5 +52,6 @@ std::int32_t current_value(const MapEditorState& state);
 int map_editor_act(MapEditorState& state, int result, const EditorKeys& keys);
 
 // Undo on Ctrl+Z, redo on Ctrl+Y, once per press: `previous` holds what
-// the last pass saw and is updated. Undo wins when both are down.
-void map_editor_keys_step(const EditorKeys& keys, EditorKeys& previous);
+// the last pass saw and is updated. Undo wins when both are down; either
+// ends the hold of a value button.
+void map_editor_keys_step(MapEditorState& state, const EditorKeys& keys, EditorKeys& previous);

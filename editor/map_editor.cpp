@@ -128,7 +128,7 @@ int map_editor_pass(MapEditorState& state, EditorKeys& previous) {
     now.undo |= panel_keys_seen.undo;
     now.redo |= panel_keys_seen.redo;
     panel_keys_seen = EditorKeys{};
-    map_editor_keys_step(now, previous);
+    map_editor_keys_step(state, now, previous);
     return go_on;
 }
 

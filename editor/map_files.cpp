@@ -54,7 +54,8 @@ bool write_all(int fd, std::span<const uint8_t> bytes) {
 
 // Devices and pipes are written in place: there is nothing to replace.
 WriteResult write_in_place(const char* path, std::span<const uint8_t> bytes) {
-    const int fd = open(path, O_WRONLY | O_TRUNC);
+    // Without a reader a pipe refuses at once instead of holding the editor.
+    const int fd = open(path, O_WRONLY | O_TRUNC | O_NONBLOCK);
     if (fd < 0) return WriteResult::cannot_create;
     const bool written = write_all(fd, bytes);
     return close(fd) == 0 && written ? WriteResult::ok : WriteResult::write_failed;
@@ -119,8 +120,14 @@ int save_values(const char* name, std::span<const uint8_t> values, const char* t
 // when the file cannot be opened or read.
 int read_values(const char* name) {
     if (name == nullptr) return -1;
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) return -1;
+    // Not blocking on open: a pipe with no writer reads as an empty file.
+    const int fd = open(name, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        close(fd);
+        return -1;
+    }
     const size_t got = std::fread(disk_buffer.data(), 1, disk_buffer.size(), file);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);

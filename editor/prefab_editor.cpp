@@ -20,7 +20,8 @@ constexpr char WARNING_TITLE[] = "Warning!";
 Prefab& slot1() { return prefab_slots[0]; }
 
 void new_prefab(PrefabEditorState& state) {
-    if (run_dialog_form(NEW_PREFAB_DIALOG) == NEW_PREFAB_CANCEL)
+    const int result = run_dialog_form(NEW_PREFAB_DIALOG);
+    if (result == NEW_PREFAB_CANCEL || result == DIALOG_CLOSED)
         return;
     char text[TYPED_NAME_SIZE];
     text_list_get(dialog_entry_list, text, 0);

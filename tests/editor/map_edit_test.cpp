@@ -263,6 +263,18 @@ TEST_F(MapEdit, AHeldButtonIsOneEditAndTheRingKeeps256) {
     act(s, MAP_VALUE_RAISE, 0);
     act(s, MAP_VALUE_LOWER, 1);
     EXPECT_EQ(edit_history_undo_count(map_edit_history), 2);
+    // Held through an undo: the next repeat is a new edit over the world as it now stands.
+    world_reset();
+    edit_history_clear(map_edit_history);
+    act(s, MAP_VALUE_RAISE, 0);
+    EditorKeys previous, undo_down;
+    undo_down.undo = 1;
+    map_editor_keys_step(s, undo_down, previous);
+    EXPECT_EQ(world_map.layer1[EDIT_CELL], 0);
+    act(s, MAP_VALUE_RAISE, 1);
+    EXPECT_EQ(edit_history_undo_count(map_edit_history), 1);
+    EXPECT_EQ(edit_history_undo(map_edit_history), 1);
+    EXPECT_EQ(world_map.layer1[EDIT_CELL], 0);
 
     // 300 edits over layers 1 to 6 and cells: the last 256 come back.
     world_reset();
@@ -275,6 +287,12 @@ TEST_F(MapEdit, AHeldButtonIsOneEditAndTheRingKeeps256) {
         act(s, MAP_VALUE_RAISE, 0);
         states.push_back(world_now());
     }
+    EXPECT_EQ(edit_history_undo_count(map_edit_history), EDIT_HISTORY_DEPTH);
+    // A stamp that changes nothing, once the ring is full, forgets no edit.
+    prefab_slots[3].fill(0);
+    prefab_slots[3][0] = 2;
+    prefab_slots[3][1] = 2;
+    act(s, MAP_STAMP_FIRST + 3);
     EXPECT_EQ(edit_history_undo_count(map_edit_history), EDIT_HISTORY_DEPTH);
     for (int i = 299; i >= 300 - EDIT_HISTORY_DEPTH; i--)
         ASSERT_EQ(edit_history_undo(map_edit_history), 1) << i;

@@ -371,6 +371,21 @@ TEST_F(MapFiles, AWriteThatFailsIsReportedAndKeepsTheOldFile) {
     }
 }
 
+// A typed name can be a pipe; with nobody at its other end neither a save
+// nor a load may wait for one.
+TEST_F(MapFiles, APipeWithNobodyAtTheOtherEndHoldsNeitherASaveNorALoad) {
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    notices.clear();
+    EXPECT_EQ(save_world_map("pipe"), FILE_FAILED);
+    EXPECT_TRUE(one_notice("Save map", std::string("Error creating file") + END));
+    world_map.layer1.fill(5);
+    const auto layer1 = world_map.layer1;
+    notices.clear();
+    EXPECT_NE(load_map("pipe"), FILE_OK);
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(world_map.layer1, layer1);
+}
+
 TEST_F(MapFiles, AReadOnlyFileIsNotReplaced) {
     // The folder is open to all, so only the file's own mode may stop the
     // save: a rename would otherwise replace it.
