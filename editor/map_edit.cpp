@@ -3,7 +3,7 @@
 
 #include "editor/map_editor_panel.h"
 #include "editor/place_prefab.h"
-#include "game/renderer.h"
+#include "world/cell_index.h"
 
 std::int32_t editor_view_x = 0;
 std::int32_t editor_view_y = 0;

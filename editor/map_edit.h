@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editor/edit_history.h"
-#include "game/world.h"
+#include "world/world.h"
 
 #include <array>
 

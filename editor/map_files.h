@@ -4,7 +4,8 @@
 // the file operations add opening, message boxes and a safe replace.
 #pragma once
 
-#include "game/world.h"
+#include "world/map_image.h"
+#include "world/world.h"
 
 #include <array>
 #include <cstdint>
@@ -27,13 +28,6 @@ constexpr int PREFAB_FILE_MAX_BYTES = 2 * PREFAB_FILE_VALUES;
 constexpr const char* SAVE_MAP_TITLE = "Save map";
 constexpr const char* LOAD_MAP_TITLE = "Load map";
 constexpr const char* PREFAB_FILE_TITLE = "WARNING";
-
-// A whole map as a value: size, the six tile layers and the collision grid.
-struct MapImage {
-    WorldMap map;                                  // width, height, layer 1
-    std::array<TileLayer, LAYER_COUNT - 1> upper;  // layers 2 to 6
-    CollisionGrid collision;
-};
 
 // ---- Value encoding -------------------------------------------------------
 
@@ -73,10 +67,6 @@ int encode_prefab(const Prefab& words, std::span<uint8_t> encoded);
 // Decodes 1024 words; DECODE_BAD_SIZE when 3*w*h + 2 words would not fit a
 // slot. `words` is written only on DECODE_OK.
 int decode_prefab(std::span<const uint8_t> encoded, Prefab& words);
-
-// The world's map as a MapImage, and back.
-void map_image_take(MapImage& image);
-void map_image_put(const MapImage& image);
 
 // ---- Files ----------------------------------------------------------------
 // Names are used as typed, relative to the working directory. Writers put

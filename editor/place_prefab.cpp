@@ -30,7 +30,7 @@ void place_prefab(int cell, const Prefab& slot) {
     const int32_t w = slot[0];
     const int32_t h = slot[1];
     // A prefab that does not fit its slot names words it does not have.
-    if (w <= 0 || h <= 0 || 3 * static_cast<int64_t>(w) * h + 2 > PREFAB_SLOT_WORDS) return;
+    if (w <= 0 || h <= 0 || !prefab_fits_slot(w, h)) return;
     const int32_t cells = w * h;
     walk_prefab_cells(cell, w, h, [&](int target, int k) {
         const int32_t layer = slot[2 + 2 * k];

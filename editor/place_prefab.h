@@ -1,7 +1,7 @@
 // Stamping a prefab into the world's map.
 #pragma once
 
-#include "game/world.h"
+#include "world/world.h"
 
 // Stamps `slot` with its top-left cell at map cell `cell`: tiles on the
 // layers the cells name and non-zero collision values; zeros leave the map

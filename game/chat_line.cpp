@@ -2,7 +2,7 @@
 #include "game/chat_line.h"
 
 #include "game/console.h"
-#include "game/world.h"
+#include "world/world.h"
 #include "ui/dialog_runner.h"
 #include "game/game_dialogs.h"
 #include "ui/text_list.h"

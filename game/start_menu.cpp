@@ -1,9 +1,9 @@
 // The main menu and the name entry, run once between the two title fades.
 #include "game/start_menu.h"
 
-#include "game/frame_loop.h"
+#include "game/frame_state.h"
 #include "game/title.h"
-#include "game/world.h"
+#include "world/world.h"
 #include "ui/dialog_runner.h"
 #include "game/game_dialogs.h"
 #include "ui/text_list.h"

@@ -1,62 +1,47 @@
-// Start values of the world model and its accessors.
-#include "game/world.h"
+// The program's world model, the accessors and the map-size rule.
+#include "world/world.h"
 
-namespace {
+World world_model;
+WorldMap& world_map = world_model.map;
+std::array<TileLayer, LAYER_COUNT - 1>& upper_layers = world_model.upper_layers;
+CollisionGrid& collision_grid = world_model.collision_grid;
+LayerFlags& layer_visible = world_model.layer_visible;
+std::array<Prefab, PREFAB_SLOT_COUNT>& prefab_slots = world_model.prefab_slots;
+PlayerTable& player_records = world_model.player_records;
 
-constexpr CollisionGrid bordered_grid(int width, int height) {
-    CollisionGrid grid{};
-    for (int r = 0; r < height; r++)
-        for (int c = 0; c < width; c++)
-            grid[c + r * width] = (r == 0 || r == height - 1 || c == 0 || c == width - 1) ? 1 : 0;
-    return grid;
+TileLayer& world_layer(World& world, int k) {
+    if (k <= 1 || k > LAYER_COUNT)
+        return world.map.layer1;
+    return world.upper_layers[k - 2];
 }
 
-// 2 x 4 cells: two rows on layer 6 over the player, two on layer 5, the
-// bottom row blocked.
-constexpr int32_t DEFAULT_PREFAB[] = {
-    2, 4,
-    6, 56, 6, 57, 6, 58, 6, 59, 5, 60, 5, 61, 5, 62, 5, 63,
-    0, 0, 0, 0, 0, 0, 1, 1,
-};
-
-constexpr Prefab default_prefab() {
-    Prefab prefab{};
-    for (size_t i = 0; i < std::size(DEFAULT_PREFAB); i++)
-        prefab[i] = DEFAULT_PREFAB[i];
-    return prefab;
+PlayerRecord& world_player(World& world, int n) {
+    if (n < 1 || n > PLAYER_COUNT)
+        n = 1;
+    return world.player_records[n - 1];
 }
-
-constexpr LayerFlags ALL_VISIBLE = {1, 1, 1, 1, 1, 1};
-
-}  // namespace
-
-WorldMap world_map = {DEFAULT_MAP_WIDTH, DEFAULT_MAP_HEIGHT, {}};
-std::array<TileLayer, LAYER_COUNT - 1> upper_layers{};
-CollisionGrid collision_grid = bordered_grid(DEFAULT_MAP_WIDTH, DEFAULT_MAP_HEIGHT);
-LayerFlags layer_visible = ALL_VISIBLE;
-std::array<Prefab, PREFAB_SLOT_COUNT> prefab_slots = {
-    default_prefab(), default_prefab(), default_prefab(),
-    default_prefab(), default_prefab(), default_prefab(),
-};
-std::array<PlayerRecord, PLAYER_COUNT> player_records{};
-int editor_active = 0;
 
 TileLayer& world_layer(int k) {
-    if (k <= 1 || k > LAYER_COUNT)
-        return world_map.layer1;
-    return upper_layers[k - 2];
+    return world_layer(world_model, k);
 }
 
 PlayerRecord& player(int n) {
-    if (n < 1 || n > PLAYER_COUNT)
-        n = 1;
-    return player_records[n - 1];
+    return world_player(world_model, n);
+}
+
+bool map_size_valid(int32_t width, int32_t height) {
+    return width >= MAP_MIN_WIDTH && height >= MAP_MIN_HEIGHT &&
+           static_cast<int64_t>(width) * height <= MAP_CAPACITY;
 }
 
 bool map_is_valid(const WorldMap& map) {
-    return map.width >= MAP_MIN_WIDTH && map.height >= MAP_MIN_HEIGHT &&
-           map.width <= MAP_CAPACITY && map.height <= MAP_CAPACITY &&
-           map.width * map.height <= MAP_CAPACITY;
+    return map_size_valid(map.width, map.height);
+}
+
+bool prefab_fits_slot(int32_t width, int32_t height) {
+    if (width < 0 || height < 0)
+        return false;
+    return 3 * static_cast<int64_t>(width) * height + 2 <= PREFAB_SLOT_WORDS;
 }
 
 void prefab_slots_reset() {
@@ -64,16 +49,17 @@ void prefab_slots_reset() {
         slot = default_prefab();
 }
 
-void world_reset() {
-    world_map.width = DEFAULT_MAP_WIDTH;
-    world_map.height = DEFAULT_MAP_HEIGHT;
-    world_map.layer1.fill(0);
-    for (TileLayer& layer : upper_layers)
+void world_reset(World& world) {
+    world.map.width = DEFAULT_MAP_WIDTH;
+    world.map.height = DEFAULT_MAP_HEIGHT;
+    world.map.layer1.fill(0);
+    for (TileLayer& layer : world.upper_layers)
         layer.fill(0);
-    collision_grid = bordered_grid(DEFAULT_MAP_WIDTH, DEFAULT_MAP_HEIGHT);
-    layer_visible = ALL_VISIBLE;
-    prefab_slots_reset();
-    for (PlayerRecord& record : player_records) {
+    world.collision_grid = bordered_grid(DEFAULT_MAP_WIDTH, DEFAULT_MAP_HEIGHT);
+    world.layer_visible = ALL_LAYERS_VISIBLE;
+    for (Prefab& slot : world.prefab_slots)
+        slot = default_prefab();
+    for (PlayerRecord& record : world.player_records) {
         record.active = 0;
         record.x = 0;
         record.y = 0;
@@ -82,5 +68,8 @@ void world_reset() {
         record.name[0] = '\0';
         record.chat[0] = '\0';
     }
-    editor_active = 0;
+}
+
+void world_reset() {
+    world_reset(world_model);
 }

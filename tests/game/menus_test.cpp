@@ -2,11 +2,12 @@
 // name entry, the pause menu and the chat line inside a frame, and the close
 // request in and out of dialogs.
 #include "game/console.h"
-#include "game/frame_loop.h"
+#include "game/frame_state.h"
+#include "shell/frame_loop.h"
 #include "game/game_setup.h"
 #include "game/program.h"
 #include "game/start_menu.h"
-#include "game/world.h"
+#include "world/world.h"
 #include "tests/game/test_art.h"
 #include "tests/ui/script_steps.h"
 #include "ui/dialog_runner.h"
