@@ -1,10 +1,10 @@
 // The program's entry: start-up, title, set-up, frame loop, shutdown.
-#include "game/frame_loop.h"
+#include "shell/frame_loop.h"
 #include "game/game_setup.h"
 #include "game/program.h"
-#include "game/shutdown.h"
+#include "shell/shutdown.h"
 #include "game/start_menu.h"
-#include "game/startup.h"
+#include "shell/startup.h"
 #include "game/title.h"
 
 int main() {

@@ -2,8 +2,6 @@
 // back buffer, the frame timer and the network tick's timer, each step checked.
 #pragma once
 
-constexpr int NETWORK_TICK_PERIOD_MS = 10;  // the network tick's timer
-
 // Runs every start-up step. On a failure its message has been shown and the
 // game library left; the result is then 1, else 0.
 int start_game();

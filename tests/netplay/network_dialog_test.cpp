@@ -4,9 +4,10 @@
 // server and as client against a peer on another thread, a bad count from
 // the server, and the pause menu's "Network" and "Quit" while a network
 // game runs.
-#include "game/frame_loop.h"
+#include "shell/frame_loop.h"
+#include "game/frame_state.h"
 #include "game/game_setup.h"
-#include "game/world.h"
+#include "world/world.h"
 #include "netplay/network_dialog.h"
 #include "netplay/network_session.h"
 #include "tests/game/test_art.h"
@@ -81,11 +82,12 @@ const SetupHooks WATCHED_HOOKS = {
         setup_sleep(ms);
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     },
+    nullptr,
 };
 
 // A peer on another thread gives up after about ten seconds.
 std::atomic<int> peer_asks{0};
-const SetupHooks PEER_HOOKS = {nullptr, [] { return ++peer_asks > 500 ? 1 : 0; }, nullptr, nullptr};
+const SetupHooks PEER_HOOKS = {nullptr, [] { return ++peer_asks > 500 ? 1 : 0; }, nullptr, nullptr, nullptr};
 
 class NetworkDialog : public ::testing::Test {
 protected:
@@ -257,7 +259,7 @@ TEST_F(NetworkDialog, ClientJoinsAndActivatesThePlayersOfTheCount) {
     EXPECT_EQ(player(3).active, 1);
     EXPECT_EQ(player(3).frame, 2);
     EXPECT_EQ(active_remotes(), 2);
-    leave_game(server_game);
+    leave_network_game(server_game);
     conn_close(other[0]);
 }
 
