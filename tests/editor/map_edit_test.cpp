@@ -7,7 +7,7 @@
 #include "editor/map_editor_panel.h"
 #include "editor/map_files.h"
 #include "game/program.h"
-#include "game/world.h"
+#include "world/world.h"
 #include "tests/game/test_art.h"
 #include "tests/ui/scripted_input.h"
 #include "ui/dialog_runner.h"

@@ -4,7 +4,7 @@
 #include "editor/editor_dialogs.h"
 #include "editor/map_editor_panel.h"
 #include "editor/prefab_editor_panel.h"
-#include "game/world.h"
+#include "world/world.h"
 #include "tests/support/headless.h"
 #include "ui/dialog_hit_test.h"
 #include "ui/dialog_layout.h"
