@@ -1,6 +1,10 @@
 // Program objects: what start-up makes and every part of the game draws
 // with or looks at for the whole run: the back buffer, the two datafiles,
-// the frame flag and the close request.
+// the frame flag and the close request. game/ is what draws and plays (the
+// renderer, the local player and the facing overlay, the console, the
+// title, the game's dialogs, the frame's state and pacing, the copies to
+// the screen); it stands on world/ and ui/, and knows neither the editors,
+// nor network play, nor the program shell above it.
 #pragma once
 
 #include "world/item_numbers.h"

@@ -6,6 +6,8 @@
 // `is_client`, `player_conns`, `listen_conn`) are its fields; tests and the
 // benches make several records in one process to play server and clients.
 // Nothing here depends on Allegro: a headless server links the same code.
+// netplay/ stands on net/, world/ and (for its dialogs alone) ui/; the
+// program shell and the headless tools stand on it.
 //
 // How the exchange is driven: `network_tick` (network_tick.h) runs on the
 // timer thread every 10 ms and once per frame on the main thread; it does

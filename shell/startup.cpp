@@ -60,7 +60,7 @@ int set_display_mode() {
     return 1;
 }
 
-int start_game() {
+int start_up() {
     // Without any system driver (no X display) every later call would crash.
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0)
         return fail("Error initialising Allegro!");

@@ -11,8 +11,8 @@
 #include "game/local_player.h"
 #include "game/program.h"
 #include "game/renderer.h"
-#include "world/world.h"
 #include "tests/game/test_art.h"
+#include "world/world.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,11 +4,11 @@
 #include "editor/editor_dialogs.h"
 #include "editor/map_editor_panel.h"
 #include "editor/prefab_editor_panel.h"
-#include "world/world.h"
 #include "tests/support/headless.h"
 #include "ui/dialog_hit_test.h"
 #include "ui/dialog_layout.h"
 #include "ui/text_list.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 

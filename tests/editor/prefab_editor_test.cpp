@@ -5,10 +5,10 @@
 #include "editor/map_files.h"
 #include "editor/prefab_editor.h"
 #include "editor/prefab_editor_panel.h"
-#include "world/world.h"
 #include "tests/game/test_art.h"
 #include "tests/ui/scripted_input.h"
 #include "ui/dialog_runner.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 

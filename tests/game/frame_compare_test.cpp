@@ -6,16 +6,16 @@
 // world, and views scrolled to and past the map's edges; at 15 and 16 bits,
 // with made-up art and with the project's own datafiles.
 #include "game/console.h"
-#include "game/frame_state.h"
-#include "world/cell_index.h"
 #include "game/draw_item.h"
+#include "game/frame_state.h"
 #include "game/game_setup.h"
 #include "game/local_player.h"
 #include "game/program.h"
 #include "game/renderer.h"
-#include "world/world.h"
 #include "tests/data/loaded_datafile.h"
 #include "tests/support/headless.h"
+#include "world/cell_index.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 

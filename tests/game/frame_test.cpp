@@ -2,13 +2,13 @@
 #include "game/console.h"
 #include "game/frame_pacing.h"
 #include "game/frame_state.h"
-#include "world/cell_index.h"
-#include "shell/frame_loop.h"
 #include "game/game_setup.h"
 #include "game/local_player.h"
 #include "game/renderer.h"
-#include "world/world.h"
+#include "shell/frame_loop.h"
 #include "tests/game/test_art.h"
+#include "world/cell_index.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // request in and out of dialogs.
 #include "game/console.h"
 #include "game/frame_state.h"
-#include "shell/frame_loop.h"
 #include "game/game_setup.h"
 #include "game/program.h"
 #include "game/start_menu.h"
-#include "world/world.h"
+#include "shell/frame_loop.h"
 #include "tests/game/test_art.h"
 #include "tests/ui/script_steps.h"
 #include "ui/dialog_runner.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The local player's movement step and the facing overlay.
-#include "game/local_player.h"
 #include "game/frame_state.h"
-#include "world/cell_index.h"
+#include "game/local_player.h"
 #include "game/program.h"
 #include "game/renderer.h"
-#include "world/world.h"
 #include "tests/game/test_art.h"
+#include "world/cell_index.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 

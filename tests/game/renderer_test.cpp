@@ -1,10 +1,10 @@
 // The world renderer: cell_index, the visited cells with their clamps, the
 // three-pass depth order, missing items, and the players drawn per cell.
-#include "game/renderer.h"
 #include "game/frame_state.h"
+#include "game/renderer.h"
+#include "tests/game/test_art.h"
 #include "world/cell_index.h"
 #include "world/world.h"
-#include "tests/game/test_art.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Scripted walks and the movement step they drive, without Allegro: this
 // test links no Allegro at all.
+#include "tools/bot/walk_pattern.h"
+#include "world/cell_index.h"
 #include "world/item_numbers.h"
 #include "world/movement.h"
-#include "world/cell_index.h"
 #include "world/start_values.h"
 #include "world/world.h"
-#include "tools/bot/walk_pattern.h"
 
 #include <gtest/gtest.h>
 

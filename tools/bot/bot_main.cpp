@@ -2,7 +2,6 @@
 // the game's client, walks a scripted pattern through the game's movement
 // step over the default map, runs the game's network tick 100 times a
 // second and prints what it sees as JSON lines, for at most --seconds.
-#include "world/movement.h"
 #include "net/netlib.h"
 #include "netplay/net_game.h"
 #include "netplay/network_session.h"
@@ -12,9 +11,10 @@
 #include "tools/bot/bot_report.h"
 #include "tools/bot/json_line.h"
 #include "tools/headless/command_line.h"
-#include "world/start_values.h"
 #include "tools/headless/stop_signal.h"
 #include "tools/headless/tick_pacer.h"
+#include "world/movement.h"
+#include "world/start_values.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,12 +8,12 @@
 #include "netplay/network_setup.h"
 #include "netplay/network_tick.h"
 #include "tools/headless/command_line.h"
-#include "world/start_values.h"
 #include "tools/headless/stop_signal.h"
 #include "tools/headless/tick_pacer.h"
 #include "tools/server/server_log.h"
 #include "tools/server/server_options.h"
 #include "tools/server/server_watch.h"
+#include "world/start_values.h"
 
 #include <cstdio>
 #include <string>
