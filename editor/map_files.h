@@ -82,9 +82,13 @@ void set_file_notice(FileNotice notice);  // null puts message_box back
 int save_map(const char* name, const WorldMap& header_and_layer1, const TileLayer& layer2,
              const TileLayer& layer3, const TileLayer& layer4, const CollisionGrid& collision,
              const TileLayer& layer5, const TileLayer& layer6);
-// Reads and checks the whole file, then replaces the world's map at once.
+// Reads and checks the whole file, then replaces the world's map at once;
+// without a world, the program's.
+int load_map(World& world, const char* name);
 int load_map(const char* name);
 int save_prefab(const Prefab& words, const char* name);
-// Reads into slot `slot` (1 to 6) of prefab_slots; any other slot number is
-// refused without touching anything.
+// Reads into slot `slot` (1 to 6) of the world's prefab slots (without a
+// world, the program's); any other slot number is refused without touching
+// anything.
+int load_prefab(World& world, int slot, const char* name);
 int load_prefab(int slot, const char* name);

@@ -102,8 +102,8 @@ TEST_F(MapEdit, ValueControlStaysWithinZeroAnd74OnEveryLayer) {
         {"C blocks a free cell", MAP_ACTIVE_COLLISION, &collision_grid[EDIT_CELL], 0, MAP_VALUE_RAISE, 1, 1},
         {"C frees a blocked cell", MAP_ACTIVE_COLLISION, &collision_grid[EDIT_CELL], 1, MAP_VALUE_LOWER, 1, 0},
     };
+    // Each case sets the one cell it edits and puts it back after.
     for (const Case& c : cases) {
-        world_reset();
         MapEditorState s;
         *c.cell = c.start;
         const auto others = world_now();
