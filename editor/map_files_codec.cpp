@@ -1,8 +1,9 @@
 // The byte formats of map and prefab files on memory buffers: the value
 // encoding, the text-mode stream and the order of values in each file.
-#include "editor/map_files.h"
+#include "editor/map_files_codec.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
