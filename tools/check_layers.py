@@ -35,10 +35,13 @@ MAY_USE = {
 # folder may use them.
 TOP_FOLDERS = ("tests", "bench")
 
-# The network library's inside: headers that only the library itself and
-# the places below may include.
-NET_INTERNAL = ()
+# The network library's inside: only the library itself and the places
+# below may include its internal headers (net/internal/), and everywhere
+# else sees only its face, the headers net/CMakeLists.txt names in
+# NETLIB_PUBLIC_HEADERS.
+NET_INTERNAL = ("net/internal",)
 NET_INSIDERS = ("net", "tests/net", "tests/fuzz", "bench/net")
+NET_FACE_LIST = re.compile(r"set\(\s*NETLIB_PUBLIC_HEADERS\s+([^)]*)\)")
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c")
 SKIPPED_TOP_DIRS = {"data", "cmake"}
@@ -73,6 +76,17 @@ def is_net_internal(included):
     return any(included == h or included.startswith(h.rstrip("/") + "/") for h in NET_INTERNAL)
 
 
+def net_face(root):
+    """The network library's public headers as included ("net/netlib.h"), or
+    None when its CMakeLists names none."""
+    try:
+        with open(os.path.join(root, "net", "CMakeLists.txt"), encoding="utf-8") as f:
+            m = NET_FACE_LIST.search(f.read())
+    except OSError:
+        return None
+    return {"net/" + name for name in m.group(1).split()} if m else None
+
+
 def is_net_insider(path):
     return any(path == p or path.startswith(p + "/") for p in NET_INSIDERS)
 
@@ -99,6 +113,7 @@ class Report:
 
 
 def check_includes(root, report):
+    face = net_face(root)
     edges = {}
     for rel in walk(root):
         if not rel.endswith(SOURCE_SUFFIXES):
@@ -117,9 +132,14 @@ def check_includes(root, report):
                 used = folder_of(included)
                 if used is None:
                     continue  # a system or generated header
-                if is_net_internal(included) and not is_net_insider(rel):
-                    report.problems.append(
-                        f"{rel}:{number}: includes {included}, inside the network library")
+                if used == "net" and not is_net_insider(rel):
+                    if is_net_internal(included):
+                        report.problems.append(
+                            f"{rel}:{number}: includes {included}, inside the network library")
+                    elif face is not None and included not in face:
+                        report.problems.append(
+                            f"{rel}:{number}: includes {included}, not one of the network library's "
+                            f"public headers ({', '.join(sorted(face))})")
                 if used == user:
                     continue
                 report.cross(user, used, "include")

@@ -65,6 +65,20 @@ printf '#include "world/world.h"\n' > "$work/tree/game/renderer.cpp"
 printf '#include "game/renderer.h"\n' >> "$work/tree/world/world.cpp"
 expect "a circle of two folders" 1 "circle of includes: game -> world -> game"
 
+base
+mkdir -p "$work/tree/net/internal" "$work/tree/tests/net"
+printf '#include "net/internal/reliable.h"\n' > "$work/tree/net/reliable.cpp"
+printf '#include "net/internal/reliable.h"\n' > "$work/tree/tests/net/reliable_test.cpp"
+expect "the library and its own tests see its inside" 0 "every include and link runs down the floors"
+printf '#include "net/internal/reliable.h"\n' >> "$work/tree/tools/bot/bot_main.cpp"
+expect "a tool reaching into the library" 1 "tools/bot/bot_main.cpp:2: includes net/internal/reliable.h, inside"
+
+base
+printf 'set(NETLIB_PUBLIC_HEADERS netlib.h internet_driver.h)\n' > "$work/tree/net/CMakeLists.txt"
+expect "a tool on the library's face" 0 "every include and link runs down the floors"
+printf '#include "net/drivers/internet.h"\n' >> "$work/tree/tools/bot/bot_main.cpp"
+expect "a header beside the library's face" 1 "includes net/drivers/internet.h, not one of the network library's public headers"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures case(s) failed"
     exit 1
