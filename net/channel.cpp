@@ -1,7 +1,7 @@
 // Channels: the list of open channels with its lock, and the channel
 // operations that pass each call on to the channel's driver.
-#include "net/core.h"
-#include "net/record_list.h"
+#include "net/internal/core.h"
+#include "net/internal/record_list.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The configuration file reader: sections, key/value pairs, and the loader
 // that hands the open file to every registered driver.
-#include "net/config.h"
+#include "net/internal/config_values.h"
 #include "net/netlib.h"
 
 #include <climits>

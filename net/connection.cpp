@@ -1,8 +1,8 @@
 // Connections: the list of open connections with its lock, the statuses and
 // their transitions, and the operations that pass work on to the driver.
-#include "net/core.h"
+#include "net/internal/core.h"
 
-#include "net/record_list.h"
+#include "net/internal/record_list.h"
 
 namespace {
 

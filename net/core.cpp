@@ -1,8 +1,8 @@
 // Library start-up and shutdown, the driver registry with its class lists,
 // detection and initialisation of drivers, and the driver names table.
-#include "net/core.h"
-#include "net/drivers/drivers.h"
-#include "net/hooks.h"
+#include "net/internal/built_in_drivers.h"
+#include "net/internal/core.h"
+#include "net/internal/hooks.h"
 
 #include <cstdlib>
 #include <initializer_list>

@@ -1,9 +1,9 @@
 // The reliable connection layer: its table, opening and closing, and the
-// connect handshake (connect request and accept reply, see reliable.h).
-#include "net/core.h"
-#include "net/drivers/drivers.h"
-#include "net/drivers/internet.h"
-#include "net/reliable.h"
+// connect handshake (connect request and accept reply, see internal/reliable.h).
+#include "net/internal/core.h"
+#include "net/internal/built_in_drivers.h"
+#include "net/internal/internet.h"
+#include "net/internal/reliable.h"
 
 #include <atomic>
 #include <cstdlib>

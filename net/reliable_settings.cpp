@@ -1,7 +1,7 @@
 // Settings of the reliable layer per driver: the defaults and the reader of
 // the connection keys of one configuration section.
-#include "net/config.h"
-#include "net/reliable.h"
+#include "net/internal/config_values.h"
+#include "net/internal/reliable.h"
 
 #include <cstring>
 #include <new>

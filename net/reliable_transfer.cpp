@@ -1,7 +1,7 @@
 // The reliable layer's messages: queueing, resending, taking in data and
-// acknowledgement packets (see reliable.h), acknowledging and handing out
+// acknowledgement packets (see internal/reliable.h), acknowledging and handing out
 // in order.
-#include "net/reliable.h"
+#include "net/internal/reliable.h"
 
 #include <cstdlib>
 #include <cstring>

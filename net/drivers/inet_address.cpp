@@ -1,7 +1,7 @@
 // Address texts of the internet driver: parsing "a.b.c.d:port", writing it
 // back from network-order values, and comparing the hosts of two texts.
-#include "net/config.h"
-#include "net/drivers/internet.h"
+#include "net/internal/config_values.h"
+#include "net/internal/internet.h"
 #include "net/netlib.h"
 
 #include <arpa/inet.h>

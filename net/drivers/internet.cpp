@@ -1,11 +1,11 @@
 // The internet driver: each channel one non-blocking UDP socket bound to a
 // local address, sending to one target; addresses as "a.b.c.d:port" texts.
-#include "net/drivers/internet.h"
+#include "net/internal/internet.h"
 
-#include "net/config.h"
-#include "net/drivers/drivers.h"
-#include "net/drivers/socket_layer.h"
-#include "net/reliable.h"
+#include "net/internal/built_in_drivers.h"
+#include "net/internal/config_values.h"
+#include "net/internal/reliable.h"
+#include "net/internal/socket_layer.h"
 
 #include <arpa/inet.h>
 #include <cstring>

@@ -1,10 +1,10 @@
 // The local host driver: channels of one process bound to numbered ports,
 // each port a ring of 16 packets in memory, all under one lock.
-#include "net/drivers/local_host.h"
+#include "net/internal/local_host.h"
 
-#include "net/config.h"
-#include "net/core.h"
-#include "net/drivers/drivers.h"
+#include "net/internal/built_in_drivers.h"
+#include "net/internal/config_values.h"
+#include "net/internal/core.h"
 
 #include <climits>
 #include <cstdio>

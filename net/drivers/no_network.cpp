@@ -1,6 +1,6 @@
 // The no-network driver: takes every channel and connection operation
 // without moving any data, so network code can run with networking off.
-#include "net/drivers/drivers.h"
+#include "net/internal/built_in_drivers.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // Placeholder drivers for transports this build does not carry: never
 // detected, so never started, yet registered under their ids and classes.
-#include "net/drivers/drivers.h"
+#include "net/internal/built_in_drivers.h"
 
 namespace {
 

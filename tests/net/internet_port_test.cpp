@@ -2,7 +2,7 @@
 // 501): any address or 127.0.0.1, "+" and "-" for address reuse, and the
 // default port for bindings and targets without one. CTest runs these
 // under one resource lock.
-#include "net/drivers/internet.h"
+#include "net/internal/internet.h"
 #include "tests/net/support/net_fixture.h"
 
 #include <gtest/gtest.h>

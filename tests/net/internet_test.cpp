@@ -1,8 +1,8 @@
 // The internet driver on 127.0.0.1 with system-chosen ports: address texts,
 // targets, channel traffic, oversized datagrams, and reliable connections
 // between a listening and a connecting connection.
-#include "net/drivers/internet.h"
-#include "net/reliable.h"
+#include "net/internal/internet.h"
+#include "net/internal/reliable.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 

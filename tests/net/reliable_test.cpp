@@ -1,7 +1,7 @@
 // The reliable layer over the local host driver, against a raw peer that
 // sends and reads the layer's packets by hand: handshake, windows, ordering,
 // duplicates, acknowledgements, resending and malformed packets.
-#include "net/reliable.h"
+#include "net/internal/reliable.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"

@@ -5,7 +5,7 @@
 #include "netplay/network_tick.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
-#include "net/reliable.h"
+#include "net/internal/reliable.h"
 #include "tests/netplay/support/tick_group.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // which records, and how the ping-pong survives silent peers, odd messages
 // and sends the library refuses.
 #include "netplay/network_tick.h"
-#include "net/reliable.h"
+#include "net/internal/reliable.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"
 #include "tests/netplay/support/tick_group.h"

@@ -1,7 +1,7 @@
 // Reading the bot's options.
 #include "tools/bot/bot_options.h"
 
-#include "net/drivers/internet.h"
+#include "net/internal/internet.h"
 
 #include "tools/headless/command_line.h"
 #include "tools/headless/option_number.h"

@@ -1,7 +1,7 @@
 // pelmira-server: hosts a network game without a display and without a
 // player of its own. It gathers the clients with the game's own set-up
 // steps and then runs the game's own network tick, 100 times a second.
-#include "net/drivers/internet.h"
+#include "net/internal/internet.h"
 #include "net/netlib.h"
 #include "netplay/net_game.h"
 #include "netplay/network_session.h"

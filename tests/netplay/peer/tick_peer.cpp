@@ -16,7 +16,7 @@
 //   rounds ID ROUNDS SECONDS           exchange rounds with the server (a client)
 //   view ID OTHER SAMPLES MEDIAN P99 MAX FINAL_X   ages in ticks while all walk
 //   self ID FINAL_X
-#include "net/reliable.h"
+#include "net/internal/reliable.h"
 #include "netplay/network_tick.h"
 #include "tests/netplay/support/tick_group.h"
 

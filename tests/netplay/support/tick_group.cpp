@@ -1,7 +1,7 @@
 // Test support: joining a group of tick states over one driver.
 #include "tests/netplay/support/tick_group.h"
 
-#include "net/reliable.h"
+#include "net/internal/reliable.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 
