@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int ADDRESS_LOOKED_AT = 63;
-
 char* write_decimal(char* out, unsigned value) {
     char digits[10];
     int n = 0;
@@ -46,8 +44,8 @@ uint32_t inet_parse_dotted_quad(const char* text) {
 }
 
 void inet_parse_address(const char* text, uint32_t* host, int* port) {
-    char copy[ADDRESS_LOOKED_AT + 1];
-    const size_t n = text ? strnlen(text, ADDRESS_LOOKED_AT) : 0;
+    char copy[INET_ADDRESS_CHARS + 1];
+    const size_t n = text ? strnlen(text, INET_ADDRESS_CHARS) : 0;
     if (n > 0)
         memcpy(copy, text, n);
     copy[n] = '\0';

@@ -4,7 +4,7 @@
 
 namespace {
 
-int placeholder_detect() { return 0; }
+int placeholder_detect() { return DRIVER_ABSENT; }
 void placeholder_read_settings(NetDriver*, FILE*) {}
 
 }  // namespace
@@ -40,6 +40,7 @@ void placeholder_read_settings(NetDriver*, FILE*) {}
         .read_conn_settings = nullptr,               \
         .conn_settings = nullptr,                    \
         .reliable_stats = nullptr,                   \
+        .same_host = nullptr,                        \
     }
 
 NetDriver placeholder_berkeley_driver = PLACEHOLDER_DRIVER("Berkeley Sockets", DRIVER_CLASS_INTERNET);

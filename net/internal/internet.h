@@ -1,10 +1,10 @@
-// Internal: the internet driver's settings and address texts, for the
-// tests and fuzz targets.
+// Internal: the internet driver's settings and the rest of its address
+// texts, for the driver, the tests and the fuzz targets.
 #pragma once
 
-#include <cstdint>
+#include "net/internet_driver.h"
 
-constexpr uint32_t INET_INVALID_HOST = 0xFFFFFFFFu;
+#include <cstdint>
 
 struct InetSettings {
     int default_port;   // for bindings and targets without a port; 24785
@@ -13,14 +13,19 @@ struct InetSettings {
 };
 extern InetSettings inet_settings;
 
+// Results of the driver's operations besides NET_OK.
+constexpr int INET_START_FAILED = 1;
+constexpr int INET_OPEN_NO_MEMORY = 1;        // open_channel, in the order of its steps
+constexpr int INET_OPEN_NO_SOCKET = 2;
+constexpr int INET_OPEN_NOT_NONBLOCKING = 3;
+constexpr int INET_OPEN_BIND_FAILED = 4;
+constexpr int INET_BAD_TARGET = 1;            // set_target: the host part is invalid
+constexpr int INET_SEND_FAILED = 1;           // send: no target, or sendto failed
+constexpr int INET_NOTHING_RECEIVED = -1;     // receive: nothing waits, or the read failed
+
 // Four groups of decimal digits separated by '.', each kept in 8 bits, the
 // first most significant; INET_INVALID_HOST for anything else.
 uint32_t inet_parse_dotted_quad(const char* text);
-
-// Host (host byte order; 0 for an empty host part, INET_INVALID_HOST when
-// invalid) and port (0 when none) of an address text. Only the first 63
-// characters count. A port above 65535 makes the host invalid.
-void inet_parse_address(const char* text, uint32_t* host, int* port);
 
 // "a.b.c.d:port", or ":port" for host 0, from network-order values, into a
 // buffer of NET_ADDRESS_SIZE bytes.
