@@ -78,12 +78,12 @@ void inet_format_address(char* out, uint32_t host_network, uint16_t port_network
     *p = '\0';
 }
 
-bool inet_same_host(const char* sender, const char* target) {
+int inet_same_host(const char* sender, const char* target) {
     uint32_t from, to;
     int port;
     inet_parse_address(sender, &from, &port);
     inet_parse_address(target, &to, &port);
     if (to == 0)
         to = INADDR_LOOPBACK;  // a target of any address reaches this machine through loopback
-    return from != INET_INVALID_HOST && from == to;
+    return from != INET_INVALID_HOST && from == to ? 1 : 0;
 }

@@ -164,8 +164,6 @@ int inet_pending(NetChannel* chan) { return sock_readable(inet_of(chan)->sock) !
 
 bool valid_port(int port) { return port > 0 && port <= 65535; }
 
-int inet_same_host_of(const char* sender, const char* target) { return inet_same_host(sender, target) ? 1 : 0; }
-
 // Ports outside 1 to 65535 leave the default port as it is.
 void inet_read_settings(NetDriver* driver, FILE* file) {
     char *key, *value;
@@ -231,5 +229,5 @@ NetDriver internet_driver = {
     .read_conn_settings = nullptr,
     .conn_settings = nullptr,
     .reliable_stats = nullptr,
-    .same_host = inet_same_host_of,
+    .same_host = inet_same_host,
 };

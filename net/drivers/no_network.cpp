@@ -13,6 +13,7 @@ int nonet_open_channel(NetChannel* chan, const char*) {
     return NET_OK;
 }
 int nonet_channel_ok(NetChannel*) { return NET_OK; }
+int nonet_nothing_waits(NetChannel*) { return 0; }
 int nonet_send(NetChannel*, const void*, int) { return NET_OK; }
 int nonet_receive(NetChannel*, void*, int, char*) { return 0; }  // nothing waits
 int nonet_open_conn(NetConn*, const char*) { return NET_OK; }
@@ -48,7 +49,7 @@ NetDriver no_network_driver = {
     .set_target = nonet_channel_ok,
     .send = nonet_send,
     .receive = nonet_receive,
-    .pending = nonet_channel_ok,
+    .pending = nonet_nothing_waits,
     .open_conn = nonet_open_conn,
     .close_conn = nonet_conn_ok,
     .listen = nonet_conn_refused,

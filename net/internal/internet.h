@@ -31,7 +31,8 @@ uint32_t inet_parse_dotted_quad(const char* text);
 // buffer of NET_ADDRESS_SIZE bytes.
 void inet_format_address(char* out, uint32_t host_network, uint16_t port_network);
 
-// Whether a sender's address text names the host of a target text (host
-// byte values compared, ports ignored). A target without a host part, which
-// reaches this machine, matches 127.0.0.1, where its replies come from.
-bool inet_same_host(const char* sender, const char* target);
+// The driver's same_host: 1 when a sender's address text names the host of
+// a target text (host byte values compared, ports ignored), else 0. A
+// target without a host part, which reaches this machine, matches
+// 127.0.0.1, where its replies come from.
+int inet_same_host(const char* sender, const char* target);

@@ -96,7 +96,7 @@ TEST(InternetAddress, SameHostComparesHostsNotPorts) {
     // The driver's same_host operation, which the reliable layer asks, answers alike.
     ASSERT_NE(internet_driver.same_host, nullptr);
     for (const Case& c : cases) {
-        EXPECT_EQ(inet_same_host(c.sender, c.target), c.same) << c.sender << " / " << c.target;
+        EXPECT_EQ(inet_same_host(c.sender, c.target) != 0, c.same) << c.sender << " / " << c.target;
         EXPECT_EQ(internet_driver.same_host(c.sender, c.target) != 0, c.same) << c.sender << " / " << c.target;
     }
 }
