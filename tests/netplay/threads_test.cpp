@@ -5,7 +5,6 @@
 #include "netplay/network_tick.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
-#include "net/reliable.h"
 #include "tests/netplay/support/tick_group.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +27,7 @@ TEST_F(TickThreadsTest, TwoThreadsTickTheGameWhileItIsPlayedAndLeft) {
     ASSERT_NE(listener, nullptr);
     ASSERT_EQ(conn_listen(listener), 0);
     const ConnPair pair =
-        join_listener(listener, static_cast<ReliableConn*>(listener->driver_data)->channel->local_address);
+        join_listener(listener, reliable_local_address(listener));
     ASSERT_NE(pair.server, nullptr);
 
     net_game_init(net_game, &player_records);

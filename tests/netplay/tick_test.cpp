@@ -3,7 +3,7 @@
 // which records, and how the ping-pong survives silent peers, odd messages
 // and sends the library refuses.
 #include "netplay/network_tick.h"
-#include "net/reliable.h"
+#include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"
 #include "tests/netplay/support/tick_group.h"
@@ -429,7 +429,7 @@ TEST_F(TickTest, ServerAnswersRepeatedConnectRequestsDuringTheGame) {
     NetConn* listener = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
     ASSERT_NE(listener, nullptr);
     ASSERT_EQ(conn_listen(listener), 0);
-    const std::string listen_address = static_cast<ReliableConn*>(listener->driver_data)->channel->local_address;
+    const std::string listen_address = reliable_local_address(listener);
     RawPeer peer;
     peer.target(listen_address);
     peer.send(connect_request(77));

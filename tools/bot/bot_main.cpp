@@ -70,11 +70,11 @@ int main(int argc, char** argv) {
     install_stop_signals();
     started_ms = monotonic_ms();
     deadline_ms = started_ms + static_cast<int64_t>(options.seconds) * 1000;
-    if (netlib_start() != 0)
+    if (netlib_start() != NET_OK)
         return fail("error", "the network library did not start", 1);
-    if (!options.config.empty() && netlib_read_config(options.config.c_str()) != 0)
+    if (!options.config.empty() && netlib_read_config(options.config.c_str()) != CONFIG_READ)
         return fail("error", "configuration file '" + options.config + "' cannot be read", OPTIONS_BAD);
-    if (driver_start(DRIVER_ID_WINSOCK_WIN) != 1)
+    if (driver_start(DRIVER_ID_WINSOCK_WIN) != DRIVER_STARTED)
         return fail("error", "the internet driver cannot be started", 1);
 
     world_reset();

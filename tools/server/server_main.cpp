@@ -1,7 +1,7 @@
 // pelmira-server: hosts a network game without a display and without a
 // player of its own. It gathers the clients with the game's own set-up
 // steps and then runs the game's own network tick, 100 times a second.
-#include "net/drivers/internet.h"
+#include "net/internet_driver.h"
 #include "net/netlib.h"
 #include "netplay/net_game.h"
 #include "netplay/network_session.h"
@@ -66,19 +66,19 @@ int main(int argc, char** argv) {
         return OPTIONS_BAD;
     }
     install_stop_signals();
-    if (netlib_start() != 0)
+    if (netlib_start() != NET_OK)
         return fail("the network library did not start", 1);
     if (!options.config.empty()) {
         const int read = netlib_read_config(options.config.c_str());
-        if (read == 1)
+        if (read == CONFIG_NO_SUCH_PATH)
             return fail("configuration file '" + options.config + "' does not exist", OPTIONS_BAD);
-        if (read == 2)
+        if (read == CONFIG_CANNOT_OPEN)
             return fail("configuration file '" + options.config + "' cannot be read", OPTIONS_BAD);
     }
     if (options.port != 0)
-        inet_settings.default_port = options.port;
-    listening_address = ":" + std::to_string(inet_settings.default_port);
-    if (driver_start(DRIVER_ID_WINSOCK_WIN) != 1)
+        netlib_set_default_port(options.port);
+    listening_address = ":" + std::to_string(netlib_default_port());
+    if (driver_start(DRIVER_ID_WINSOCK_WIN) != DRIVER_STARTED)
         return fail("the internet driver cannot be started", 1);
 
     // The server plays no one: its own block says inactive, so clients draw
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     hooks.joined = tell_joined;
     const int gathered = host_network_game(DRIVER_ID_WINSOCK_WIN, options.players, net_game, hooks);
     if (gathered == SETUP_OPEN_FAILED || gathered == SETUP_WAIT_FAILED)
-        return fail("cannot listen on UDP port " + std::to_string(inet_settings.default_port) +
+        return fail("cannot listen on UDP port " + std::to_string(netlib_default_port()) +
                         " (in use by another program, or not allowed)",
                     OPTIONS_BAD);
     if (gathered == SETUP_GIVEN_UP) {

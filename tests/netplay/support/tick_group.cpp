@@ -1,7 +1,6 @@
 // Test support: joining a group of tick states over one driver.
 #include "tests/netplay/support/tick_group.h"
 
-#include "net/reliable.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 
@@ -48,7 +47,7 @@ namespace {
 // The address clients connect to: the listener's own, on 127.0.0.1 for
 // the internet driver.
 std::string listener_address(NetConn* listener) {
-    const char* local = static_cast<ReliableConn*>(listener->driver_data)->channel->local_address;
+    const char* local = reliable_local_address(listener);
     const char* port = strchr(local, ':');
     return port ? "127.0.0.1" + std::string(port) : std::string(local);
 }

@@ -1,5 +1,5 @@
-// The socket calls the internet driver relies on, over POSIX sockets:
-// start-up and clean-up, non-blocking UDP sockets, a zero-time-out
+// Internal: the socket calls the internet driver relies on, over POSIX
+// sockets: start-up and clean-up, non-blocking UDP sockets, a zero-time-out
 // readiness test, sendto and recvfrom. Addresses and ports are in network
 // byte order, as in sockaddr_in.
 #pragma once

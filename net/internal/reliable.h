@@ -31,6 +31,17 @@ constexpr int RELIABLE_FOREIGN_PER_UPDATE = 256;
 // while it looks for a connect request or an accept reply.
 constexpr int RELIABLE_HANDSHAKE_READS = 64;
 
+// Results of the layer's table besides NET_OK and the public ones
+// (CONNECT_*, MESSAGE_*).
+constexpr int RELIABLE_OPEN_NO_RECORD = 1;       // open_conn: no memory for the ReliableConn
+constexpr int RELIABLE_OPEN_NO_QUEUES = 2;       //   no memory for its queues
+constexpr int RELIABLE_OPEN_NO_CHANNEL = 3;      //   the channel did not open
+constexpr int RELIABLE_LISTEN_NO_MEMORY = 1;     // listen
+constexpr int RELIABLE_CONNECT_BAD_ADDRESS = 1;  // connect: the channel refused the address
+constexpr int RELIABLE_CONNECT_SEND_FAILED = 2;  //   the request could not be sent
+constexpr int RELIABLE_NOT_ACCEPTED = 0;         // accept_peer: no new connection
+constexpr int RELIABLE_ACCEPTED = 1;             //   a new connection in the fresh record
+
 struct SendSlot {
     uint32_t seq;
     int acked;
@@ -88,6 +99,11 @@ struct ReliableConn {
     uint32_t transmissions;  // data packets sent, resends included
     uint32_t resends;
 };
+
+// The layer's record of a connection of the layer; null for null.
+inline ReliableConn* reliable_of(NetConn* conn) {
+    return conn ? static_cast<ReliableConn*>(conn->driver_data) : nullptr;
+}
 
 // Adaptive resend timing: the timeout follows the measured round trip,
 // bounded by RESEND_FLOOR_MS below and the driver's resend_rate above.

@@ -1,5 +1,5 @@
-// Internal interface of the library core, shared by the core's files, the
-// reliable layer and the drivers. Not part of the public interface.
+// Internal: what the library core shares with its other files, the
+// reliable layer and the drivers.
 #pragma once
 
 #include "net/netlib.h"

@@ -1,4 +1,4 @@
-// The built-in driver tables that netlib_start registers.
+// Internal: the built-in driver tables that netlib_start registers.
 #pragma once
 
 #include "net/netlib.h"
