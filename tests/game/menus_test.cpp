@@ -55,6 +55,13 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
     return name + "_" + std::to_string(info.index);
 }
 
+// A failing case is printed by its name.
+template <typename Case>
+    requires requires(const Case& c) { std::string(c.name); }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Menus : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -111,10 +118,6 @@ std::vector<StartMenuCase> start_menu_cases() {
          0, "Alex", 9},
         {"a close in the name entry", then(then({click(START_GAME)}, typed("Di")), {closed()}), 1, "Di", 6},
     };
-}
-
-void PrintTo(const StartMenuCase& c, std::ostream* out) {
-    *out << c.name;
 }
 
 class StartMenu : public Menus, public ::testing::WithParamInterface<StartMenuCase> {};
@@ -174,10 +177,6 @@ std::vector<PauseMenuCase> pause_menu_cases() {
     };
 }
 
-void PrintTo(const PauseMenuCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class PauseMenu : public Menus, public ::testing::WithParamInterface<PauseMenuCase> {};
 
 TEST_P(PauseMenu, ResultsAndTheRestOfTheFrame) {
@@ -224,10 +223,6 @@ std::vector<ChatCase> chat_cases() {
         {"40 characters send 36", then(typed(LONG_TEXT), {click(SEND)}), "abcdefghijklmnopqrstuvwxyz0123456789", 3},
         {"a typed '$' never reaches the line", then(typed("a$b"), {click(SEND)}), "ab", 3},
     };
-}
-
-void PrintTo(const ChatCase& c, std::ostream* out) {
-    *out << c.name;
 }
 
 class ChatLine : public Menus, public ::testing::WithParamInterface<ChatCase> {};
