@@ -325,7 +325,7 @@ TEST_F(TickTest, NothingHappensWithoutAGameOrWhileAnotherTickRuns) {
     server.player_count = 2;
     EXPECT_EQ(net_game_tick(server), TICK_RAN);
     EXPECT_EQ(conn_pending(to_client), STATE_BLOCK_SIZE);
-    net_game_end(server);
+    stop_exchange(server);
     EXPECT_EQ(server.player_count, 0);
     EXPECT_EQ(net_game_tick(server), TICK_NO_GAME);
 }
@@ -338,12 +338,12 @@ TEST_F(TickTest, AGameAfterAnEndedOneStartsWithTheServerSending) {
     NetGame& server = group.server();
     net_game_tick(server);
     for (int again = 0; again < 2; again++) {
-        net_game_end(server);
+        stop_exchange(server);
         EXPECT_EQ(net_game_tick(server), TICK_NO_GAME);
         if (again == 0)
             server.player_count = 2;
         else
-            ASSERT_EQ(net_game_begin(server, 2), 0);
+            ASSERT_EQ(start_exchange(server, 2), 0);
         net_game_tick(server);
         EXPECT_EQ(sent_unacknowledged(player_conn(server, 2)), 2 + again);
     }

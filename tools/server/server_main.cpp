@@ -8,19 +8,19 @@
 #include "netplay/network_setup.h"
 #include "netplay/network_tick.h"
 #include "tools/headless/command_line.h"
-#include "tools/headless/start_values.h"
 #include "tools/headless/stop_signal.h"
 #include "tools/headless/tick_pacer.h"
 #include "tools/server/server_log.h"
 #include "tools/server/server_options.h"
 #include "tools/server/server_watch.h"
+#include "world/start_values.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
 
-constexpr int64_t TICK_PERIOD_NS = 10 * 1000 * 1000;
+constexpr int64_t TICK_PERIOD_NS = int64_t{NETWORK_TICK_PERIOD_MS} * 1000 * 1000;
 
 std::string listening_address;
 bool listening_told = false;
@@ -41,20 +41,9 @@ int fail(const std::string& message, int code) {
     return code;
 }
 
-// Every client in turn, one line each; SETUP_OK once all are in.
-int gather(int players) {
-    SetupHooks hooks{};
-    hooks.give_up = gathering_given_up;
-    for (int p = FIRST_REMOTE_PLAYER; p <= players; p++) {
-        NetConn* conn = nullptr;
-        const int result = start_as_server(DRIVER_ID_WINSOCK_WIN, conn, listen_conn, p - 1, hooks);
-        if (result != SETUP_OK)
-            return result;
-        set_player_conn(net_game, p, conn);
-        const char* from = conn_peer_address(conn);
-        print_line(joined_line(p, from ? from : "?"));
-    }
-    return send_player_count(player_conns.data(), players);
+void tell_joined(int player, NetConn* conn) {
+    const char* from = conn_peer_address(conn);
+    print_line(joined_line(player, from ? from : "?"));
 }
 
 void close_everything() {
@@ -97,7 +86,10 @@ int main(int argc, char** argv) {
     world_reset();
     put_at_start(player(1), 0);
 
-    const int gathered = gather(options.players);
+    SetupHooks hooks{};
+    hooks.give_up = gathering_given_up;
+    hooks.joined = tell_joined;
+    const int gathered = host_network_game(DRIVER_ID_WINSOCK_WIN, options.players, net_game, hooks);
     if (gathered == SETUP_OPEN_FAILED || gathered == SETUP_WAIT_FAILED)
         return fail("cannot listen on UDP port " + std::to_string(netlib_default_port()) +
                         " (in use by another program, or not allowed)",
@@ -112,7 +104,6 @@ int main(int argc, char** argv) {
         close_everything();
         return 1;
     }
-    begin_network_game(net_game, options.players);
     print_line(started_line(options.players));
 
     ServerWatch watch = server_watch_start(net_game, options.players, netlib_clock());

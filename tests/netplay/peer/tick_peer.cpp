@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         netlib_stop();
         return 1;
     }
-    net_game_begin(net_game, count);
+    start_exchange(net_game, count);
     const long long begun = now_ms();
 
     std::map<int, View> views;  // by the other player's id
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
                percentile(v.ages, 0.99), percentile(v.ages, 1.0), v.last_x);
     printf("self %d %d\n", id, player_records[0].x.load());
     fflush(stdout);
-    net_game_end(net_game);
+    stop_exchange(net_game);
     netlib_stop();
     return 0;
 }

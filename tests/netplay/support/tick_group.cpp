@@ -39,7 +39,7 @@ bool begin_pair_game(TickMember& member, NetConn* conn, int is_client, NetConn* 
     member.game.is_client = is_client;
     member.game.listen_conn = listener;
     set_player_conn(member.game, FIRST_REMOTE_PLAYER, conn);
-    return net_game_begin(member.game, 2) == 0;
+    return start_exchange(member.game, 2) == 0;
 }
 
 namespace {
@@ -76,7 +76,7 @@ bool TickGroup::join(int driver_id, int count) {
         set_player_conn(client(p), FIRST_REMOTE_PLAYER, pair.client);
     }
     for (auto& m : members_) {
-        if (net_game_begin(m->game, count) != 0)
+        if (start_exchange(m->game, count) != 0)
             return false;
     }
     return true;

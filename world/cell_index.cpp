@@ -1,6 +1,7 @@
-// The cell under the player for a scroll position; kept apart from drawing so
-// that headless programs can walk the map without Allegro.
-#include "game/renderer.h"
+// The cell under the player for a scroll position.
+#include "world/cell_index.h"
+
+#include "world/world.h"
 
 #include <algorithm>
 

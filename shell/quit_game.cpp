@@ -1,7 +1,7 @@
 // Quitting: one way out for the pause menu and the close request.
-#include "game/quit_game.h"
+#include "shell/quit_game.h"
 
-#include "game/frame_loop.h"
+#include "game/frame_state.h"
 #include "game/program.h"
 #include "netplay/net_game.h"
 #include "netplay/network_session.h"

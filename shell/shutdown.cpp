@@ -1,5 +1,5 @@
 // Shutdown in the reverse spirit of start-up.
-#include "game/shutdown.h"
+#include "shell/shutdown.h"
 
 #include "game/draw_item.h"
 #include "game/present.h"

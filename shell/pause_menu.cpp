@@ -1,11 +1,12 @@
 // The pause menu's results: "Level Editor" runs the map editor, "Network"
 // runs the network game set-up, "Quit" ends the game after this frame.
-#include "game/pause_menu.h"
+#include "shell/pause_menu.h"
 
 #include "editor/map_editor.h"
-#include "game/quit_game.h"
 #include "game/game_dialogs.h"
 #include "netplay/network_dialog.h"
+#include "shell/quit_game.h"
+#include "ui/dialog_runner.h"
 
 #include <allegro.h>
 

@@ -1,15 +1,15 @@
 // Start-up steps in order; every result is checked so that a missing display
 // or file ends with a message and exit code 1, never a crash.
-#include "game/startup.h"
+#include "shell/startup.h"
 
 #include "game/draw_item.h"
 #include "game/present.h"
 #include "game/program.h"
 #include "net/netlib.h"
 #include "netplay/network_tick.h"
+#include "os/stop_signals.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -41,19 +41,6 @@ void close_button_pressed() {
     close_requested = 1;
 }
 
-void quit_signal(int) {
-    close_requested = 1;
-}
-
-void install_quit_signals() {
-    struct sigaction action {};
-    action.sa_handler = quit_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
-
 void set_transparent_text() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -73,7 +60,7 @@ int set_display_mode() {
     return 1;
 }
 
-int start_game() {
+int start_up() {
     // Without any system driver (no X display) every later call would crash.
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0)
         return fail("Error initialising Allegro!");
@@ -92,7 +79,7 @@ int start_game() {
     set_window_title("Pelmira");
     set_dialog_context(&GAME_DIALOG_CONTEXT);
     set_close_button_callback(close_button_pressed);
-    install_quit_signals();
+    raise_on_stop_signals(&close_requested, SignalRestart::RESTART);
     set_display_switch_mode(SWITCH_BACKGROUND);
     set_transparent_text();
 

@@ -1,23 +1,9 @@
-// The movement step of the local player and the turning of the facing
-// overlay, driven by a key-state record so that headless callers walk the
-// same way the game does.
-#include "game/movement.h"
+// The movement step and the turning of the facing overlay.
+#include "world/movement.h"
 
-#include "game/item_numbers.h"
-#include "game/renderer.h"
-#include "game/world.h"
+#include "world/cell_index.h"
 
 #include <cstdint>
-
-int anim_counter = 0;
-int walk_dir = DIR_DOWN;
-int facing_overlay = ITEM_OVERLAY_FIRST;
-
-void movement_reset() {
-    anim_counter = 0;
-    walk_dir = DIR_DOWN;
-    facing_overlay = ITEM_OVERLAY_FIRST;
-}
 
 namespace {
 
@@ -43,14 +29,14 @@ int direction_of(int h, int v, int previous) {
 
 }  // namespace
 
-int move_player(const MoveKeys& pressed) {
-    if (!map_is_valid(world_map))
+int move_player(Movement& walker, World& world, const MoveKeys& pressed) {
+    if (!map_is_valid(world.map))
         return 0;
-    PlayerRecord& me = player(1);
+    PlayerRecord& me = world_player(world, walker.player);
     int16_t x = me.x, y = me.y;
     int facing = me.facing, frame = me.frame;
     int h = 0, v = 0, keys = 0;
-    const bool advance = anim_counter == ANIM_COUNTER_LAST || frame == FRAME_STAND;
+    const bool advance = walker.anim_counter == ANIM_COUNTER_LAST || frame == FRAME_STAND;
 
     if (pressed.left) {
         h = H_LEFT;
@@ -83,13 +69,13 @@ int move_player(const MoveKeys& pressed) {
         frame = FRAME_STAND;
     if (frame > FRAME_WALK_LAST)
         frame = FRAME_WALK_FIRST;
-    anim_counter++;
-    if (anim_counter > ANIM_COUNTER_LAST)
-        anim_counter = 0;
+    walker.anim_counter++;
+    if (walker.anim_counter > ANIM_COUNTER_LAST)
+        walker.anim_counter = 0;
 
-    const int w = world_map.width, hgt = world_map.height;
+    const int w = world.map.width, hgt = world.map.height;
     int cell = cell_index(x, y, w, hgt);
-    if (collision_grid[cell] != 0) {
+    if (world.collision_grid[cell] != 0) {
         // The whole move is undone: no sliding along a wall.
         if (h == H_LEFT) x = step(x, -STEP_PIXELS);
         if (h == H_RIGHT) x = step(x, STEP_PIXELS);
@@ -97,8 +83,8 @@ int move_player(const MoveKeys& pressed) {
         if (v == V_DOWN) y = step(y, STEP_PIXELS);
     }
     cell = cell_index(x, y, w, hgt);
-    walk_dir = direction_of(h, v, walk_dir);
-    layer_visible[3] = world_layer(2)[cell] == 0 ? 1 : 0;
+    walker.walk_dir = direction_of(h, v, walker.walk_dir);
+    world.layer_visible[3] = world_layer(world, 2)[cell] == 0 ? 1 : 0;
 
     me.x = x;
     me.y = y;

@@ -1,14 +1,14 @@
 // The program's entry: start-up, title, set-up, frame loop, shutdown.
-#include "game/frame_loop.h"
 #include "game/game_setup.h"
 #include "game/program.h"
-#include "game/shutdown.h"
 #include "game/start_menu.h"
-#include "game/startup.h"
 #include "game/title.h"
+#include "shell/frame_loop.h"
+#include "shell/shutdown.h"
+#include "shell/startup.h"
 
 int main() {
-    if (start_game() != 0)
+    if (start_up() != 0)
         return 1;
     fade_title_in();
     run_start_menu();
