@@ -7,12 +7,6 @@ MapImage& at(EditHistory& h, long position) {
     return h.ring[static_cast<std::size_t>(position % static_cast<long>(h.ring.size()))];
 }
 
-bool world_equals(const MapImage& image) {
-    return image.map.width == world_map.width && image.map.height == world_map.height &&
-           image.map.layer1 == world_map.layer1 && image.upper == upper_layers &&
-           image.collision == collision_grid;
-}
-
 }  // namespace
 
 void edit_history_clear(EditHistory& h) {
@@ -35,7 +29,7 @@ void edit_history_record(EditHistory& h) {
 void edit_history_drop_if_unchanged(EditHistory& h) {
     // The states after the cursor are still in the ring: a record writes
     // only the slot of the position it leaves.
-    if (h.newest_before_record >= 0 && h.cursor > h.oldest && world_equals(at(h, h.cursor - 1))) {
+    if (h.newest_before_record >= 0 && h.cursor > h.oldest && map_image_matches(at(h, h.cursor - 1), world_model)) {
         h.cursor--;
         h.newest = h.newest_before_record;
         h.oldest = h.oldest_before_record;  // its slot was not written over

@@ -2,7 +2,7 @@
 // edit, kept in a ring of fixed size while the editor runs.
 #pragma once
 
-#include "editor/map_files.h"
+#include "world/map_image.h"
 
 #include <array>
 

@@ -1,13 +1,11 @@
 // The map editor's edits, with the undo history they feed.
 #include "editor/map_edit.h"
 
+#include "editor/editor_session.h"
 #include "editor/map_editor_panel.h"
 #include "editor/place_prefab.h"
-#include "game/renderer.h"
+#include "world/cell_index.h"
 
-std::int32_t editor_view_x = 0;
-std::int32_t editor_view_y = 0;
-EditHistory map_edit_history;
 
 int edit_cell() {
     return cell_index(editor_view_x, editor_view_y, world_map.width, world_map.height);
@@ -35,7 +33,7 @@ void change_value(MapEditorState& state, int control, const EditorKeys& keys) {
     if ((step > 0 && value >= TILE_MAX) || (step < 0 && value <= 0))
         return;
     if (!repeat)
-        edit_history_record(map_edit_history);
+        edit_history_record(editor_session.history);
     value += step;
 }
 
@@ -58,10 +56,10 @@ int map_editor_act(MapEditorState& state, int result, const EditorKeys& keys) {
     } else if (result == MAP_VALUE_LOWER || result == MAP_VALUE_RAISE) {
         change_value(state, result, keys);
     } else if (result >= MAP_STAMP_FIRST && result < MAP_STAMP_FIRST + PREFAB_SLOT_COUNT) {
-        edit_history_record(map_edit_history);
+        edit_history_record(editor_session.history);
         place_prefab(edit_cell(), prefab_slots[result - MAP_STAMP_FIRST]);
         // A stamp of zeros only, or over the same tiles, changes nothing.
-        edit_history_drop_if_unchanged(map_edit_history);
+        edit_history_drop_if_unchanged(editor_session.history);
     } else {
         return 0;
     }
@@ -71,9 +69,9 @@ int map_editor_act(MapEditorState& state, int result, const EditorKeys& keys) {
 void map_editor_keys_step(MapEditorState& state, const EditorKeys& keys, EditorKeys& previous) {
     int moved = 0;
     if (keys.undo == 1 && previous.undo != 1)
-        moved = edit_history_undo(map_edit_history);
+        moved = edit_history_undo(editor_session.history);
     else if (keys.redo == 1 && previous.redo != 1)
-        moved = edit_history_redo(map_edit_history);
+        moved = edit_history_redo(editor_session.history);
     // A button still held after an undo or redo starts a new edit, recorded
     // over the world as it now stands.
     if (moved)

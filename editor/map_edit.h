@@ -1,10 +1,11 @@
 // The map editor's state and the edits its panel makes without opening a
 // dialog: view steps, layer switches, the value at the edit cell, stamps,
-// and undo and redo between passes.
+// and undo and redo between passes. The view and the undo ring are the
+// editors' session (editor/editor_session.h).
 #pragma once
 
 #include "editor/edit_history.h"
-#include "game/world.h"
+#include "world/world.h"
 
 #include <array>
 
@@ -12,10 +13,6 @@
 
 constexpr int TILE_MAX = 74;       // values stay within 0 to 74 on every layer
 constexpr int ACTIVE_COLLISION = 0;  // active_layer for the collision grid
-
-// Kept from one run of the editor to the next, like the players' positions.
-extern std::int32_t editor_view_x;
-extern std::int32_t editor_view_y;
 
 // One run of the map editor.
 struct MapEditorState {
@@ -32,9 +29,6 @@ struct EditorKeys {
     int button_held = 0;  // the left mouse button is still down
 };
 
-// The map editor's undo ring; emptied whenever the editor opens.
-extern EditHistory map_edit_history;
-
 // Cell under the editor's marker.
 int edit_cell();
 
@@ -46,7 +40,7 @@ std::int32_t current_value(const MapEditorState& state);
 
 // Acts on a panel result that needs no dialog: view buttons, layer
 // switches, the active layer, the value buttons and the stamps, recording
-// the edits in map_edit_history. `keys.button_held` is the state sampled as
+// the edits in the session's history. `keys.button_held` is the state sampled as
 // this pass began. Returns 1 when it took the result, 0 for every other
 // result (Continue, Load, Save, Prefab Edit, aborted) which the caller runs.
 int map_editor_act(MapEditorState& state, int result, const EditorKeys& keys);

@@ -2,10 +2,12 @@
 #include "editor/map_editor.h"
 
 #include "editor/editor_dialogs.h"
+#include "editor/editor_session.h"
 #include "editor/map_editor_panel.h"
 #include "editor/map_files.h"
 #include "editor/prefab_editor.h"
-#include "game/frame_loop.h"
+#include "game/frame_pacing.h"
+#include "game/frame_state.h"
 #include "game/program.h"
 #include "game/renderer.h"
 #include "ui/dialog_input.h"
@@ -21,10 +23,10 @@ void load_map_prompt() {
     char name[TYPED_NAME_SIZE];
     if (!ask_file_name(LOAD_MAP_DIALOG, name))
         return;
-    edit_history_record(map_edit_history);
+    edit_history_record(editor_session.history);
     load_map(name);
     // A refused load leaves the world as it was: nothing to undo.
-    edit_history_drop_if_unchanged(map_edit_history);
+    edit_history_drop_if_unchanged(editor_session.history);
 }
 
 void save_map_prompt() {
@@ -135,7 +137,7 @@ int map_editor_pass(MapEditorState& state, EditorKeys& previous) {
 void map_editor() {
     MapEditorState state;
     EditorKeys previous = read_editor_keys();
-    edit_history_clear(map_edit_history);
+    edit_history_clear(editor_session.history);
     editor_active = 1;
     while (map_editor_pass(state, previous))
         wait_for_frame();

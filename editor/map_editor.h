@@ -1,6 +1,9 @@
 // The map editor: the map drawn from the editor's own view with the marker
 // at the screen centre, the status line and the Map Editor panel, one pass
-// per frame until "Continue".
+// per frame until "Continue". editor/ stands on game/ (the renderer, the
+// frame pacing), world/ and ui/; only the program shell opens it. Its map
+// and prefab files (editor/map_files.h) need the world model and a message
+// box alone.
 #pragma once
 
 #include "editor/map_edit.h"

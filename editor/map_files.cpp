@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
 namespace {
 
@@ -156,7 +158,7 @@ int save_map(const char* name, const WorldMap& header_and_layer1, const TileLaye
     return save_values(name, std::span<const uint8_t>(encoded_buffer.data(), count), SAVE_MAP_TITLE);
 }
 
-int load_map(const char* name) {
+int load_map(World& world, const char* name) {
     const int count = read_values(name);
     if (count < 0) {
         show(LOAD_MAP_TITLE, MAP_OPEN_FAILED_TEXT);
@@ -168,8 +170,12 @@ int load_map(const char* name) {
         show(LOAD_MAP_TITLE, found == DECODE_BAD_SIZE ? MAP_BAD_SIZE_TEXT : MAP_TOO_SHORT_TEXT);
         return FILE_REFUSED;
     }
-    map_image_put(scratch_map);
+    map_image_put(scratch_map, world);
     return FILE_OK;
+}
+
+int load_map(const char* name) {
+    return load_map(world_model, name);
 }
 
 int save_prefab(const Prefab& words, const char* name) {
@@ -178,7 +184,7 @@ int save_prefab(const Prefab& words, const char* name) {
                        PREFAB_FILE_TITLE);
 }
 
-int load_prefab(int slot, const char* name) {
+int load_prefab(World& world, int slot, const char* name) {
     if (slot < 1 || slot > PREFAB_SLOT_COUNT) return FILE_REFUSED;
     const int count = read_values(name);
     if (count < 0) {
@@ -191,6 +197,10 @@ int load_prefab(int slot, const char* name) {
         show(PREFAB_FILE_TITLE, found == DECODE_BAD_SIZE ? PREFAB_BAD_SIZE_TEXT : PREFAB_TOO_SHORT_TEXT);
         return FILE_REFUSED;
     }
-    prefab_slots[slot - 1] = words;
+    world.prefab_slots[slot - 1] = words;
     return FILE_OK;
+}
+
+int load_prefab(int slot, const char* name) {
+    return load_prefab(world_model, slot, name);
 }

@@ -1,8 +1,9 @@
 // The byte formats of map and prefab files on memory buffers: the value
 // encoding, the text-mode stream and the order of values in each file.
-#include "editor/map_files.h"
+#include "editor/map_files_codec.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -20,17 +21,6 @@ std::array<int32_t*, 7> map_blocks(MapImage& image) {
     return {image.map.layer1.data(), image.upper[0].data(), image.upper[1].data(),
             image.upper[2].data(),   image.collision.data(), image.upper[3].data(),
             image.upper[4].data()};
-}
-
-bool map_size_fits(int32_t width, int32_t height) {
-    return width >= MAP_MIN_WIDTH && height >= MAP_MIN_HEIGHT &&
-           static_cast<int64_t>(width) * height <= MAP_CAPACITY;
-}
-
-// 3*w*h + 2 words within a slot, computed without overflow.
-bool prefab_size_fits(int32_t width, int32_t height) {
-    if (width < 0 || height < 0) return false;
-    return 3 * static_cast<int64_t>(width) * height + 2 <= PREFAB_SLOT_WORDS;
 }
 
 }  // namespace
@@ -72,7 +62,7 @@ int text_stream_read(std::span<const uint8_t> disk, std::span<uint8_t> encoded) 
 int encode_map(const MapImage& image, std::span<uint8_t> encoded) {
     const int32_t width = image.map.width;
     const int32_t height = image.map.height;
-    if (!map_size_fits(width, height)) return -1;
+    if (!map_size_valid(width, height)) return -1;
     const int cells = width * height;
     const size_t values = 2 + 7 * static_cast<size_t>(cells);
     if (encoded.size() < values) return -1;
@@ -88,7 +78,7 @@ int decode_map(std::span<const uint8_t> encoded, MapImage& image) {
     if (encoded.size() < 2) return DECODE_TOO_SHORT;
     const int32_t width = decode_value(encoded[0]);
     const int32_t height = decode_value(encoded[1]);
-    if (!map_size_fits(width, height)) return DECODE_BAD_SIZE;
+    if (!map_size_valid(width, height)) return DECODE_BAD_SIZE;
     const int cells = width * height;
     if (encoded.size() < 2 + 7 * static_cast<size_t>(cells)) return DECODE_TOO_SHORT;
     image.map.width = width;
@@ -110,20 +100,8 @@ int encode_prefab(const Prefab& words, std::span<uint8_t> encoded) {
 
 int decode_prefab(std::span<const uint8_t> encoded, Prefab& words) {
     if (encoded.size() < PREFAB_FILE_VALUES) return DECODE_TOO_SHORT;
-    if (!prefab_size_fits(decode_value(encoded[0]), decode_value(encoded[1])))
+    if (!prefab_fits_slot(decode_value(encoded[0]), decode_value(encoded[1])))
         return DECODE_BAD_SIZE;
     for (int i = 0; i < PREFAB_FILE_VALUES; ++i) words[i] = decode_value(encoded[i]);
     return DECODE_OK;
-}
-
-void map_image_take(MapImage& image) {
-    image.map = world_map;
-    image.upper = upper_layers;
-    image.collision = collision_grid;
-}
-
-void map_image_put(const MapImage& image) {
-    world_map = image.map;
-    upper_layers = image.upper;
-    collision_grid = image.collision;
 }

@@ -2,6 +2,7 @@
 #include "editor/prefab_editor.h"
 
 #include "editor/editor_dialogs.h"
+#include "editor/editor_session.h"
 #include "editor/map_edit.h"
 #include "editor/map_files.h"
 #include "ui/dialog_runner.h"
@@ -120,7 +121,7 @@ int prefab_editor_pass(PrefabEditorState& state) {
 }
 
 void prefab_editor() {
-    static PrefabEditorState state;
+    PrefabEditorState& state = editor_session.prefab;
     prefab_editor_open(state);
     while (prefab_editor_pass(state)) {
     }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editor/prefab_editor_panel.h"
-#include "game/world.h"
+#include "world/world.h"
 
 struct PrefabEditorState {
     Prefab working{};      // copied back into slot 1 after every pass

@@ -2,7 +2,7 @@
 // being edited, one picture button per cell followed by the fixed controls.
 #pragma once
 
-#include "game/world.h"
+#include "world/world.h"
 
 #include <array>
 #include <cstdint>

@@ -2,10 +2,10 @@
 #include "game/chat_line.h"
 
 #include "game/console.h"
-#include "game/world.h"
-#include "ui/dialog_runner.h"
 #include "game/game_dialogs.h"
+#include "ui/dialog_runner.h"
 #include "ui/text_list.h"
+#include "world/world.h"
 
 #include <allegro.h>
 

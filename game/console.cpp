@@ -5,35 +5,48 @@
 #include "game/program.h"
 #include "ui/text_list.h"
 
-char console_lines[CONSOLE_LIST_SIZE];
-int console_count = 0;
+Console console;
+char (&console_lines)[CONSOLE_LIST_SIZE] = console.lines;
+int& console_count = console.count;
 
-void console_clear() {
-    text_list_blank(console_lines, sizeof console_lines, CONSOLE_ITEMS);
-    console_count = 0;
+void console_clear(Console& c) {
+    text_list_blank(c.lines, sizeof c.lines, CONSOLE_ITEMS);
+    c.count = 0;
 }
 
-void console_add(const char* text) {
-    if (console_count < 0 || console_count > CONSOLE_LINES)
-        console_count = CONSOLE_LINES;
-    if (console_count == CONSOLE_LINES) {
+void console_add(Console& c, const char* text) {
+    if (c.count < 0 || c.count > CONSOLE_LINES)
+        c.count = CONSOLE_LINES;
+    if (c.count == CONSOLE_LINES) {
         // Read all eight survivors before writing any: writing item 0 moves
         // the items behind it.
         static char kept[CONSOLE_LINES - 1][CONSOLE_LINE_SIZE];
         for (int i = 1; i < CONSOLE_LINES; i++)
-            text_list_get(console_lines, kept[i - 1], i);
+            text_list_get(c.lines, kept[i - 1], i);
         for (int i = 1; i < CONSOLE_LINES; i++)
-            text_list_set(kept[i - 1], console_lines, i - 1);
-        console_count = CONSOLE_LINES - 1;
+            text_list_set(kept[i - 1], c.lines, i - 1);
+        c.count = CONSOLE_LINES - 1;
     }
-    text_list_set(text, console_lines, console_count);
-    console_count++;
+    text_list_set(text, c.lines, c.count);
+    c.count++;
+}
+
+void console_line(const Console& c, int n, char* out, int out_size) {
+    if (out == nullptr || out_size <= 0)
+        return;
+    text_list_get(c.lines, sizeof c.lines, out, static_cast<size_t>(out_size), n);
+}
+
+void console_clear() {
+    console_clear(console);
+}
+
+void console_add(const char* text) {
+    console_add(console, text);
 }
 
 void console_line(int n, char* out, int out_size) {
-    if (out == nullptr || out_size <= 0)
-        return;
-    text_list_get(console_lines, sizeof console_lines, out, static_cast<size_t>(out_size), n);
+    console_line(console, n, out, out_size);
 }
 
 void draw_console() {

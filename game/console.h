@@ -8,17 +8,29 @@ constexpr int CONSOLE_ITEMS = 10;  // the tenth item is never used
 constexpr int CONSOLE_LINE_SIZE = 1024;
 constexpr int CONSOLE_PANEL_X = 271;
 
-extern char console_lines[CONSOLE_LIST_SIZE];
-extern int console_count;  // lines in use, 0 to 9
+// A console's lines: a text list of ten items in a fixed buffer.
+struct Console {
+    char lines[CONSOLE_LIST_SIZE] = {};
+    int count = 0;  // lines in use, 0 to 9
+};
 
 // Makes the console ten empty items and no line in use.
-void console_clear();
-
+void console_clear(Console& console);
 // Adds one line; when nine are in use the oldest scrolls out first.
-void console_add(const char* text);
-
+void console_add(Console& console, const char* text);
 // Copies line n (0 to 8) into out, at most out_size - 1 characters.
+void console_line(const Console& console, int n, char* out, int out_size);
+
+// The program's console, written on the main thread (game set-up, the
+// frame's steps) and shown by draw_console; the names the game uses:
+extern Console console;
+extern char (&console_lines)[CONSOLE_LIST_SIZE];
+extern int& console_count;
+
+// The same operations on the program's console.
+void console_clear();
+void console_add(const char* text);
 void console_line(int n, char* out, int out_size);
 
-// Draws the panel background and the nine lines into the back buffer.
+// Draws the panel background and the program's nine lines into the back buffer.
 void draw_console();

@@ -1,7 +1,8 @@
-// The world renderer: visit order, the three drawing passes and cell_index.
+// The world renderer: visit order and the three drawing passes.
 #include "game/renderer.h"
 
 #include "game/draw_item.h"
+#include "game/frame_state.h"
 #include "game/program.h"
 
 #include <algorithm>

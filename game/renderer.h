@@ -1,8 +1,8 @@
 // The world renderer: the 22-column window of cells around a scroll position,
-// drawn in three passes with the players between the layers, and cell_index.
+// drawn in three passes with the players between the layers.
 #pragma once
 
-#include "game/world.h"
+#include "world/world.h"
 
 #include <cstdint>
 
@@ -12,11 +12,6 @@ constexpr int LOCAL_PLAYER_X = 304;  // the local player's walk frame, always he
 constexpr int LOCAL_PLAYER_Y = 176;
 constexpr int EDITOR_MARKER_X = 304;
 constexpr int EDITOR_MARKER_Y = 208;
-
-// Index of the cell under the player for scroll position (x, y) on a W x H
-// map, clamped to 0 .. W*H - 1. Columns outside the map run on into the
-// neighbouring row. Returns 0 for a map with no cells.
-int32_t cell_index(int32_t x, int32_t y, int32_t width, int32_t height);
 
 // One cell of the renderer's visit: its index and its screen position.
 struct VisitedCell {

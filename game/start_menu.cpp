@@ -1,12 +1,12 @@
 // The main menu and the name entry, run once between the two title fades.
 #include "game/start_menu.h"
 
-#include "game/frame_loop.h"
-#include "game/title.h"
-#include "game/world.h"
-#include "ui/dialog_runner.h"
+#include "game/frame_state.h"
 #include "game/game_dialogs.h"
+#include "game/title.h"
+#include "ui/dialog_runner.h"
 #include "ui/text_list.h"
+#include "world/world.h"
 
 void run_start_menu() {
     const int choice = run_dialog_form(MAIN_MENU_DIALOG);

@@ -1,5 +1,5 @@
 // Bounded copying of address texts.
-#include "net/core.h"
+#include "net/internal/core.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Channels: the list of open channels with its lock, and the channel
 // operations that pass each call on to the channel's driver.
-#include "net/core.h"
-#include "net/record_list.h"
+#include "net/internal/core.h"
+#include "net/internal/record_list.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ NetChannel* channel_open(int driver_id, const char* binding) {
     }
     chan->driver_id = driver_id;
     chan->driver = driver_lookup(driver_id);
-    if (chan->driver && chan->driver->open_channel && chan->driver->open_channel(chan, binding) == 0) {
+    if (chan->driver && chan->driver->open_channel && chan->driver->open_channel(chan, binding) == NET_OK) {
         netlib_mutex_unlock(channels.lock);
         return chan;
     }
@@ -44,21 +44,21 @@ NetChannel* channel_open(int driver_id, const char* binding) {
 // The driver's close_channel runs outside the lock.
 int channel_close(NetChannel* chan) {
     if (!chan || !channels.lock)
-        return 1;
+        return CHANNEL_NOT_OPEN;
     netlib_mutex_lock(channels.lock);
     const bool found = channels.unlink(chan);
     netlib_mutex_unlock(channels.lock);
     if (!found)
-        return 1;
+        return CHANNEL_NOT_OPEN;
     if (chan->driver && chan->driver->close_channel)
         chan->driver->close_channel(chan);
     delete chan;
-    return 0;
+    return NET_OK;
 }
 
 int channel_set_target(NetChannel* chan, const char* address) {
     if (!chan || !chan->driver || !chan->driver->set_target)
-        return -1;
+        return NET_FAILED;
     netlib_copy_address(chan->target_address, address);
     return chan->driver->set_target(chan);
 }
@@ -67,13 +67,13 @@ const char* channel_local_address(const NetChannel* chan) { return chan ? chan->
 
 int channel_send(NetChannel* chan, const void* bytes, int size) {
     if (!chan || !chan->driver || !chan->driver->send)
-        return -1;
+        return NET_FAILED;
     return chan->driver->send(chan, bytes, size);
 }
 
 int channel_receive(NetChannel* chan, void* buffer, int capacity, char* sender) {
     if (!chan || !chan->driver || !chan->driver->receive)
-        return -1;
+        return NET_FAILED;
     return chan->driver->receive(chan, buffer, capacity, sender);
 }
 
@@ -83,4 +83,4 @@ int channel_pending(NetChannel* chan) {
     return chan->driver->pending(chan);
 }
 
-int channel_driver_id(const NetChannel* chan) { return chan ? driver_id_of(chan->driver) : -1; }
+int channel_driver_id(const NetChannel* chan) { return chan ? driver_id_of(chan->driver) : DRIVER_NOT_REGISTERED; }

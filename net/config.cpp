@@ -1,6 +1,6 @@
 // The configuration file reader: sections, key/value pairs, and the loader
 // that hands the open file to every registered driver.
-#include "net/config.h"
+#include "net/internal/config_values.h"
 #include "net/netlib.h"
 
 #include <climits>
@@ -85,22 +85,22 @@ int config_yes(const char* text) { return text && (config_number(text) != 0 || t
 
 int config_find_section(FILE* file, const char* name) {
     if (!file || !name)
-        return 1;
+        return CONFIG_NOT_FOUND;
     const size_t name_length = strlen(name);
     if (name_length + 3 > CONFIG_LINE_SIZE)
-        return 1;
+        return CONFIG_NOT_FOUND;
     rewind(file);
     while (read_line(file)) {
         if (line[0] == '[' && strncmp(line + 1, name, name_length) == 0 && line[name_length + 1] == ']' &&
             line[name_length + 2] == '\n' && line[name_length + 3] == '\0')
-            return 0;
+            return CONFIG_FOUND;
     }
-    return 1;
+    return CONFIG_NOT_FOUND;
 }
 
 int config_next_pair(FILE* file, char** key, char** value) {
     if (!file || !key || !value)
-        return 1;
+        return CONFIG_NOT_FOUND;
     bool found = false;
     while (read_line(file)) {
         if (line[0] != '#' && (line[0] == '[' || strchr(line, '='))) {
@@ -111,11 +111,11 @@ int config_next_pair(FILE* file, char** key, char** value) {
     // A header (a line beginning with "[" that holds no "=") ends the section.
     char* equals = found ? strchr(line, '=') : nullptr;
     if (!equals)
-        return 1;
+        return CONFIG_NOT_FOUND;
     *equals = '\0';
     *key = trim(line);
     *value = trim(equals + 1);
-    return 0;
+    return CONFIG_FOUND;
 }
 
 int netlib_read_config(const char* path) {
@@ -126,28 +126,28 @@ int netlib_read_config(const char* path) {
     } else {
         struct stat info;
         if (stat(path, &info) != 0)
-            return 1;
+            return CONFIG_NO_SUCH_PATH;
         const size_t length = strlen(path);
         if (S_ISDIR(info.st_mode)) {
             // The path with "/netlib.cfg" must fit the buffer, terminator included.
             if (length + 1 + strlen(FILE_NAME) >= sizeof full)
-                return 1;
+                return CONFIG_NO_SUCH_PATH;
             memcpy(full, path, length);
             full[length] = '/';
             strcpy(full + length + 1, FILE_NAME);
         } else {
             if (length >= sizeof full)
-                return 1;
+                return CONFIG_NO_SUCH_PATH;
             strcpy(full, path);
         }
     }
     FILE* file = fopen(full, "r");
     if (!file)
-        return 2;
+        return CONFIG_CANNOT_OPEN;
     const DriverSet* registered = drivers_registered();
     if (!registered) {
         fclose(file);
-        return 0;
+        return CONFIG_READ;
     }
     driverset_for_each(
         registered,
@@ -164,5 +164,5 @@ int netlib_read_config(const char* path) {
         },
         file);
     fclose(file);
-    return 0;
+    return CONFIG_READ;
 }

@@ -6,12 +6,12 @@ namespace {
 
 // Each cycle asks the callback (when there is one), counts a try (when the
 // tries count), polls and pauses; cycles go on while the callback has not
-// asked to stop, tries are left down to `last_try` and the poll said 0.
-// The last poll decides: failed -1, still trying 1, connected 0.
+// asked to stop, tries are left down to `last_try` and the poll said it
+// is still trying. The last poll decides the result.
 int connect_cycles(NetConn* conn, const char* address, int (*callback)(), bool counted, long long tries,
                    int last_try) {
-    if (conn_connect(conn, address) != 0)
-        return -1;
+    if (conn_connect(conn, address) != NET_OK)
+        return CONNECT_WAIT_FAILED;
     int stop = 0;
     int poll;
     do {
@@ -21,8 +21,8 @@ int connect_cycles(NetConn* conn, const char* address, int (*callback)(), bool c
             tries--;
         poll = conn_check_connect(conn);
         netlib_pause_seconds(1);
-    } while (stop == 0 && (!counted || tries >= last_try) && poll == 0);
-    return poll < 0 ? -1 : poll == 0 ? 1 : 0;
+    } while (stop == 0 && (!counted || tries >= last_try) && poll == CONNECT_TRYING);
+    return poll == CONNECT_FAILED ? CONNECT_WAIT_FAILED : poll == CONNECT_TRYING ? CONNECT_WAIT_STOPPED : CONNECT_WAIT_DONE;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Connections: the list of open connections with its lock, the statuses and
 // their transitions, and the operations that pass work on to the driver.
-#include "net/core.h"
+#include "net/internal/core.h"
 
-#include "net/record_list.h"
+#include "net/internal/record_list.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ NetConn* conn_open(int driver_id, const char* binding) {
     }
     conn->driver_id = driver_id;
     conn->driver = driver_lookup(driver_id);
-    if (conn->driver && conn->driver->open_conn && conn->driver->open_conn(conn, binding) == 0) {
+    if (conn->driver && conn->driver->open_conn && conn->driver->open_conn(conn, binding) == NET_OK) {
         netlib_mutex_unlock(conns.lock);
         return conn;
     }
@@ -55,25 +55,25 @@ NetConn* conn_open(int driver_id, const char* binding) {
 // The driver's close_conn runs while the lock is held.
 int conn_close(NetConn* conn) {
     if (!conn || !conns.lock)
-        return -1;
+        return NET_FAILED;
     netlib_mutex_lock(conns.lock);
     const bool found = conns.unlink(conn);
     if (found && conn->driver && conn->driver->close_conn)
         conn->driver->close_conn(conn);
     netlib_mutex_unlock(conns.lock);
     if (!found)
-        return -1;
+        return NET_FAILED;
     delete conn;
-    return 0;
+    return NET_OK;
 }
 
 int conn_listen(NetConn* conn) {
     if (!conn || conn->status != CONN_IDLE || !conn->driver->listen)
-        return -1;
-    if (conn->driver->listen(conn) != 0)
-        return -1;
+        return NET_FAILED;
+    if (conn->driver->listen(conn) != NET_OK)
+        return NET_FAILED;
     conn->status = CONN_LISTENING;
-    return 0;
+    return NET_OK;
 }
 
 NetConn* conn_accept(NetConn* listener) {
@@ -83,7 +83,7 @@ NetConn* conn_accept(NetConn* listener) {
     fresh.driver_id = listener->driver_id;
     fresh.driver = listener->driver;
     fresh.status = CONN_IDLE;
-    if (listener->driver->accept_peer(listener, &fresh) == 0)
+    if (listener->driver->accept_peer(listener, &fresh) == 0)  // nobody waiting
         return nullptr;
     fresh.status = CONN_CONNECTED;
     netlib_mutex_lock(conns.lock);
@@ -103,64 +103,65 @@ NetConn* conn_accept(NetConn* listener) {
 
 int conn_connect(NetConn* conn, const char* address) {
     if (!conn || conn->status != CONN_IDLE || !conn->driver->connect)
-        return -1;
-    if (conn->driver->connect(conn, address) != 0)
-        return -1;
+        return NET_FAILED;
+    if (conn->driver->connect(conn, address) != NET_OK)
+        return NET_FAILED;
     conn->status = CONN_CONNECTING;
-    return 0;
+    return NET_OK;
 }
 
+// The driver may give any number above 0 for connected and below 0 for failed.
 int conn_check_connect(NetConn* conn) {
     if (!conn)
-        return -1;
+        return CONNECT_FAILED;
     if (conn->status == CONN_CONNECTED)
-        return 1;
+        return CONNECT_DONE;
     if (conn->status != CONN_CONNECTING || !conn->driver->check_connect)
-        return -1;
+        return CONNECT_FAILED;
     const int result = conn->driver->check_connect(conn);
-    if (result == 0)
-        return 0;
+    if (result == CONNECT_TRYING)
+        return CONNECT_TRYING;
     if (result < 0) {
         conn->status = CONN_IDLE;
-        return -1;
+        return CONNECT_FAILED;
     }
     conn->status = CONN_CONNECTED;
-    return 1;
+    return CONNECT_DONE;
 }
 
 int conn_send(NetConn* conn, const void* bytes, int size) {
     if (!conn || !conn->driver->send_reliable)
-        return -1;
+        return NET_FAILED;
     return conn->driver->send_reliable(conn, bytes, size);
 }
 
 int conn_receive(NetConn* conn, void* buffer, int capacity) {
     if (!conn || !conn->driver->receive_reliable)
-        return -1;
+        return NET_FAILED;
     return conn->driver->receive_reliable(conn, buffer, capacity);
 }
 
 int conn_pending(NetConn* conn) {
     if (!conn || !conn->driver->pending_reliable)
-        return 0;
+        return MESSAGE_NONE;
     return conn->driver->pending_reliable(conn);
 }
 
 int conn_discard(NetConn* conn) {
     if (!conn || !conn->driver->discard_reliable)
-        return 0;
+        return MESSAGE_NONE;
     return conn->driver->discard_reliable(conn);
 }
 
 int conn_counts(NetConn* conn, int* waiting, int* unacked) {
     if (!conn || !conn->driver->reliable_counts)
-        return -1;
+        return NET_FAILED;
     return conn->driver->reliable_counts(conn, waiting, unacked);
 }
 
 int conn_stats(NetConn* conn, ConnStats* stats) {
     if (!conn || !stats || !conn->driver->reliable_stats)
-        return -1;
+        return NET_FAILED;
     return conn->driver->reliable_stats(conn, stats);
 }
 
@@ -168,4 +169,4 @@ const char* conn_peer_address(const NetConn* conn) {
     return conn && conn->status == CONN_CONNECTED ? conn->peer_address : nullptr;
 }
 
-int conn_driver_id(const NetConn* conn) { return conn ? driver_id_of(conn->driver) : -1; }
+int conn_driver_id(const NetConn* conn) { return conn ? driver_id_of(conn->driver) : DRIVER_NOT_REGISTERED; }

@@ -1,8 +1,8 @@
 // Library start-up and shutdown, the driver registry with its class lists,
 // detection and initialisation of drivers, and the driver names table.
-#include "net/core.h"
-#include "net/drivers/drivers.h"
-#include "net/hooks.h"
+#include "net/internal/built_in_drivers.h"
+#include "net/internal/core.h"
+#include "net/internal/hooks.h"
 
 #include <cstdlib>
 #include <initializer_list>
@@ -110,36 +110,36 @@ bool create_state() {
 
 int netlib_start() {
     if (initialised)
-        return 0;
+        return NET_OK;
     hooks_install_defaults();
     netlib_clock();
-    // Failures of memory undo everything taken so far and report 1.
+    // Failures of memory undo everything taken so far.
     if (!create_state()) {
         release_state();
         hooks_forget();
-        return 1;
+        return NETLIB_START_FAILED;
     }
     if (channel_list_create() != 0 || conn_list_create() != 0) {
         conn_close_all();
         channel_close_all();
         release_state();
         hooks_forget();
-        return 1;
+        return NETLIB_START_FAILED;
     }
     initialised = true;
     if (!exit_hook_registered) {
         if (std::atexit(stop_at_exit) != 0) {
             netlib_stop();
-            return 1;
+            return NETLIB_START_FAILED;
         }
         exit_hook_registered = true;
     }
-    return 0;
+    return NET_OK;
 }
 
 int netlib_stop() {
     if (!initialised)
-        return 1;
+        return NETLIB_NOT_STARTED;
     conn_close_all();
     channel_close_all();
     driverset_for_each(
@@ -154,7 +154,7 @@ int netlib_stop() {
     release_state();
     hooks_forget();
     initialised = false;
-    return 0;
+    return NET_OK;
 }
 
 int driver_register(int id, NetDriver* driver) {
@@ -162,16 +162,16 @@ int driver_register(int id, NetDriver* driver) {
     // cannot be held by the registry's lists.
     if (!registered || !driver || id < 0 || id > 31 || driver->driver_class < 0 ||
         driver->driver_class >= DRIVER_CLASS_COUNT || !classes[driver->driver_class].list)
-        return 0;
+        return DRIVER_NO_ID;
     if (!driver->open_conn)
         fill_connection_slots(driver);
-    if (id == 0) {
-        for (int candidate = AUTO_ID_FIRST; candidate <= AUTO_ID_LAST && id == 0; candidate++) {
+    if (id == DRIVER_NO_ID) {
+        for (int candidate = AUTO_ID_FIRST; candidate <= AUTO_ID_LAST && id == DRIVER_NO_ID; candidate++) {
             if (!driverset_contains(registered, candidate))
                 id = candidate;
         }
-        if (id == 0)
-            return 0;
+        if (id == DRIVER_NO_ID)
+            return DRIVER_NO_ID;
     }
     DriverSet* class_list = classes[driver->driver_class].list;
     const bool was_registered = driverset_contains(registered, id);
@@ -184,7 +184,7 @@ int driver_register(int id, NetDriver* driver) {
             driverset_remove(registered, id);
         if (!was_in_class)
             driverset_remove(class_list, id);
-        return 0;
+        return DRIVER_NO_ID;
     }
     registry = entry;
     return id;
@@ -203,12 +203,12 @@ int driver_id_of(const NetDriver* driver) {
         if (e->driver == driver)
             return e->id;
     }
-    return -1;
+    return DRIVER_NOT_REGISTERED;
 }
 
 int driver_class_of(int id) {
     NetDriver* d = driver_lookup(id);
-    return d ? d->driver_class : -1;
+    return d ? d->driver_class : DRIVER_NOT_REGISTERED;
 }
 
 DriverSet* drivers_registered() { return registered; }
@@ -224,7 +224,7 @@ DriverSet* drivers_detect(const DriverSet* list) {
         &members,
         [](int id, void*) {
             NetDriver* d = driver_lookup(id);
-            if (d && d->detect && d->detect() != 0) {
+            if (d && d->detect && d->detect() != DRIVER_ABSENT) {
                 driverset_add(detected, id);
                 driverset_add(detection_result, id);
             }
@@ -238,7 +238,7 @@ int driver_detect(int id) {
     DriverSet one{0};
     driverset_add(&one, id);
     const DriverSet* result = drivers_detect(&one);
-    return result ? driverset_contains(result, id) : 0;
+    return result && driverset_contains(result, id) ? DRIVER_DETECTED : DRIVER_NOT_READY;
 }
 
 DriverSet* drivers_start(const DriverSet* list) {
@@ -255,7 +255,7 @@ DriverSet* drivers_start(const DriverSet* list) {
         &to_start,
         [](int id, void*) {
             NetDriver* d = driver_lookup(id);
-            if (d && d->start && d->start() == 0)
+            if (d && d->start && d->start() == NET_OK)
                 driverset_add(started, id);
             return 0;
         },
@@ -267,7 +267,7 @@ int driver_start(int id) {
     DriverSet one{0};
     driverset_add(&one, id);
     const DriverSet* result = drivers_start(&one);
-    return result ? driverset_contains(result, id) : 0;
+    return result && driverset_contains(result, id) ? DRIVER_STARTED : DRIVER_NOT_READY;
 }
 
 DriverNameEntry* drivers_name_table(const DriverSet* list) {

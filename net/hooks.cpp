@@ -1,7 +1,7 @@
 // Lock and time hooks: the installed hooks, the default spin lock that yields
 // while it waits, the default monotonic clock, and the pause built on it.
-#include "net/core.h"
-#include "net/hooks.h"
+#include "net/internal/core.h"
+#include "net/internal/hooks.h"
 
 #include <atomic>
 #include <chrono>

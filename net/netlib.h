@@ -1,5 +1,10 @@
-// Public interface of the network library: drivers behind one table of
-// operations, unreliable channels and reliable ordered connections.
+// The network library's public face: drivers behind one table of
+// operations, unreliable channels, reliable ordered connections, the
+// configuration reader, and the results they give. With
+// net/internet_driver.h (the internet driver's default port and address
+// texts) it is all that programs see of net/. The library's own headers are
+// in net/internal/, for net/ itself and its own tests, fuzz targets and
+// benchmarks; the build gives no other target a path to them.
 // Depends on nothing of the game and nothing of Allegro.
 #pragma once
 
@@ -34,6 +39,11 @@ constexpr int CONN_LISTENING = 2;
 constexpr int CONN_CONNECTING = 3;
 constexpr int CONN_CONNECTED = 4;
 
+// Results most operations give: done, or refused or failed. The operations
+// that give other numbers name them below, beside their declarations.
+constexpr int NET_OK = 0;
+constexpr int NET_FAILED = -1;
+
 struct NetChannel;
 struct NetConn;
 struct ConnSettings;
@@ -46,8 +56,8 @@ struct NetDriver {
     const char* name;                                                    // shown in driver lists
     const char* description;                                             // never read by the core
     int driver_class;                                                    // DRIVER_CLASS_*
-    int (*detect)();                                                     // non-zero: usable here
-    int (*start)();                                                      // 0: initialised
+    int (*detect)();                                                     // non-zero: usable here (DRIVER_PRESENT)
+    int (*start)();                                                      // NET_OK: initialised
     int (*stop)();                                                       // result ignored
     int (*open_channel)(NetChannel* chan, const char* binding);          // 0: opened
     int (*close_channel)(NetChannel* chan);                              // frees driver_data only
@@ -60,7 +70,7 @@ struct NetDriver {
     int (*listen)(NetConn* conn);                                        // 0: accepting
     int (*accept_peer)(NetConn* listener, NetConn* fresh);               // non-zero: accepted
     int (*connect)(NetConn* conn, const char* address);                  // 0: attempt started
-    int (*check_connect)(NetConn* conn);                                 // >0 done, 0 trying, <0 failed
+    int (*check_connect)(NetConn* conn);                                 // >0 done, 0 trying, <0 failed (CONNECT_*)
     int (*send_reliable)(NetConn* conn, const void* bytes, int size);    // 0 queued, -1 refused
     int (*receive_reliable)(NetConn* conn, void* buffer, int capacity);  // size, 0 none, -1 too big
     int (*pending_reliable)(NetConn* conn);                              // size of next, 0 none
@@ -70,7 +80,15 @@ struct NetDriver {
     void (*read_conn_settings)(NetDriver* driver, FILE* file, const char* section);
     ConnSettings* conn_settings;                                         // null: layer defaults
     int (*reliable_stats)(NetConn* conn, ConnStats* stats);              // 0 filled, -1 none; no traffic
+    // Non-zero when a packet from `sender` comes from the host that the address
+    // text `target` names (a reply may come from another port of that host).
+    // Null: every address of the driver lies on this machine, so any sender is.
+    int (*same_host)(const char* sender, const char* target);
 };
+
+// What a driver's detect gives: absent, or present (any non-zero number is).
+constexpr int DRIVER_ABSENT = 0;
+constexpr int DRIVER_PRESENT = 2;
 
 // An unreliable endpoint on one driver.
 struct NetChannel {
@@ -127,13 +145,23 @@ using MutexCreateHook = void (*)(void** handle);
 using MutexHook = void (*)(void* handle);
 using ClockHook = int (*)();
 
-// Start-up, shutdown and hooks.
+// Start-up, shutdown and hooks. netlib_start gives NET_OK (also when the
+// library was started before) or NETLIB_START_FAILED; netlib_stop NET_OK or
+// NETLIB_NOT_STARTED.
+constexpr int NETLIB_START_FAILED = 1;
+constexpr int NETLIB_NOT_STARTED = 1;
 void netlib_set_lock_hooks(MutexCreateHook create, MutexHook destroy, MutexHook lock, MutexHook unlock);
 void netlib_set_clock(ClockHook clock);
 int netlib_start();
 int netlib_stop();
 int netlib_clock();
 void netlib_pause_seconds(int seconds);
+
+// Reads "netlib.cfg", or the file the path names ("/netlib.cfg" appended to
+// a folder), and hands it to every registered driver.
+constexpr int CONFIG_READ = 0;
+constexpr int CONFIG_NO_SUCH_PATH = 1;  // the given path cannot be examined
+constexpr int CONFIG_CANNOT_OPEN = 2;   // the file cannot be opened for reading
 int netlib_read_config(const char* path);
 
 // The installed lock hooks, for the core's lists and for drivers' own locks.
@@ -142,14 +170,23 @@ void netlib_mutex_destroy(void* handle);
 void netlib_mutex_lock(void* handle);
 void netlib_mutex_unlock(void* handle);
 
-// Registry.
+// Registry. driver_register gives the id the driver got (id 0 asks for a
+// free one from 8 to 15), or DRIVER_NO_ID; driver_id_of and driver_class_of
+// give DRIVER_NOT_REGISTERED for what the registry does not hold.
+constexpr int DRIVER_NO_ID = 0;
+constexpr int DRIVER_NOT_REGISTERED = -1;
 int driver_register(int id, NetDriver* driver);
 NetDriver* driver_lookup(int id);
 int driver_id_of(const NetDriver* driver);
 int driver_class_of(int id);
 DriverSet* drivers_registered();
 
-// Detection, initialisation, names.
+// Detection, initialisation, names. driver_detect gives DRIVER_DETECTED when
+// the driver was detected, driver_start DRIVER_STARTED when the driver is
+// initialised after the call; both give DRIVER_NOT_READY otherwise.
+constexpr int DRIVER_NOT_READY = 0;
+constexpr int DRIVER_DETECTED = 1;
+constexpr int DRIVER_STARTED = 1;
 DriverSet* drivers_detect(const DriverSet* list);
 int driver_detect(int id);
 DriverSet* drivers_start(const DriverSet* list);
@@ -168,7 +205,10 @@ int driverset_count(const DriverSet* list);
 void driverset_add_all(DriverSet* dest, const DriverSet* src);
 void driverset_remove_all(DriverSet* dest, const DriverSet* src);
 
-// Channels.
+// Channels. channel_close gives NET_OK, or CHANNEL_NOT_OPEN for a channel
+// not in the list; the others give the driver's results, and NET_FAILED
+// (pending: 0) for a channel or driver without the operation.
+constexpr int CHANNEL_NOT_OPEN = 1;
 NetChannel* channel_open(int driver_id, const char* binding);
 int channel_close(NetChannel* chan);
 int channel_set_target(NetChannel* chan, const char* address);
@@ -178,16 +218,36 @@ int channel_receive(NetChannel* chan, void* buffer, int capacity, char* sender);
 int channel_pending(NetChannel* chan);
 int channel_driver_id(const NetChannel* chan);
 
-// Connections.
+// Connections. conn_close, conn_listen, conn_connect and conn_send give
+// NET_OK or NET_FAILED.
 NetConn* conn_open(int driver_id, const char* binding);
 int conn_close(NetConn* conn);
 int conn_listen(NetConn* conn);
 NetConn* conn_accept(NetConn* listener);
 int conn_connect(NetConn* conn, const char* address);
+
+// conn_check_connect.
+constexpr int CONNECT_DONE = 1;
+constexpr int CONNECT_TRYING = 0;
+constexpr int CONNECT_FAILED = -1;  // the attempt failed, or the connection is not connecting
 int conn_check_connect(NetConn* conn);
+
+// Connecting with a poll and a pause of one second per cycle, until joined,
+// failed, out of tries or stopped by the callback (non-zero: stop).
+constexpr int CONNECT_WAIT_DONE = 0;
+constexpr int CONNECT_WAIT_STOPPED = 1;  // gave up, or the callback asked to stop
+constexpr int CONNECT_WAIT_FAILED = -1;
 int conn_connect_wait(NetConn* conn, const char* address, int tries);
 int conn_connect_watch(NetConn* conn, const char* address, int (*callback)());
 int conn_connect_watch_tries(NetConn* conn, const char* address, int (*callback)(), int tries);
+
+// Messages: conn_receive gives the size taken, conn_pending the size of the
+// next one; MESSAGE_NONE when none waits. conn_discard gives
+// MESSAGE_DISCARDED or MESSAGE_NONE. conn_counts gives NET_OK, and
+// NET_FAILED for a null connection or a driver without the counts.
+constexpr int MESSAGE_NONE = 0;
+constexpr int MESSAGE_TOO_LONG = -1;  // conn_receive: the start is copied, the message stays
+constexpr int MESSAGE_DISCARDED = 1;
 int conn_send(NetConn* conn, const void* bytes, int size);
 int conn_receive(NetConn* conn, void* buffer, int capacity);
 int conn_pending(NetConn* conn);
@@ -199,7 +259,10 @@ int conn_stats(NetConn* conn, ConnStats* stats);
 const char* conn_peer_address(const NetConn* conn);
 int conn_driver_id(const NetConn* conn);
 
-// Configuration file reader.
+// Reading a driver's sections of the configuration file: the section's
+// header, then its pairs one by one, the texts valid until the next read.
 constexpr int CONFIG_LINE_SIZE = 1024;
+constexpr int CONFIG_FOUND = 0;
+constexpr int CONFIG_NOT_FOUND = 1;  // no such section; no further pair in the section
 int config_find_section(FILE* file, const char* name);
 int config_next_pair(FILE* file, char** key, char** value);

@@ -1,9 +1,7 @@
 // The reliable connection layer: its table, opening and closing, and the
-// connect handshake (connect request and accept reply, see reliable.h).
-#include "net/core.h"
-#include "net/drivers/drivers.h"
-#include "net/drivers/internet.h"
-#include "net/reliable.h"
+// connect handshake (connect request and accept reply, see internal/reliable.h).
+#include "net/internal/core.h"
+#include "net/internal/reliable.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -26,7 +24,7 @@ uint32_t valid_size(int32_t size) {
 ReliableConn* new_reliable_conn(const NetDriver* driver, int* failure) {
     auto* rc = new (std::nothrow) ReliableConn{};
     if (!rc) {
-        *failure = 1;
+        *failure = RELIABLE_OPEN_NO_RECORD;
         return nullptr;
     }
     const ConnSettings* s = reliable_settings_of(driver);
@@ -38,7 +36,7 @@ ReliableConn* new_reliable_conn(const NetDriver* driver, int* failure) {
         free(rc->recv_queue);
         free(rc->send_queue);
         delete rc;
-        *failure = 2;
+        *failure = RELIABLE_OPEN_NO_QUEUES;
         return nullptr;
     }
     rc->send_base = rc->send_next = rc->recv_next = 1;
@@ -56,21 +54,19 @@ void free_reliable_conn(ReliableConn* rc) {
     delete rc;
 }
 
-ReliableConn* reliable_of(NetConn* conn) { return conn ? static_cast<ReliableConn*>(conn->driver_data) : nullptr; }
-
 int reliable_open_conn(NetConn* conn, const char* binding) {
     conn->peer_address[0] = '\0';
-    int failure = 0;
+    int failure = NET_OK;
     ReliableConn* rc = new_reliable_conn(conn->driver, &failure);
     if (!rc)
         return failure;
     rc->channel = channel_open(conn->driver_id, binding);
     if (!rc->channel) {
         free_reliable_conn(rc);
-        return 3;
+        return RELIABLE_OPEN_NO_CHANNEL;
     }
     conn->driver_data = rc;
-    return 0;
+    return NET_OK;
 }
 
 void free_entry(PendingConnect* entry) {
@@ -85,7 +81,7 @@ void free_entry(PendingConnect* entry) {
 int reliable_close_conn(NetConn* conn) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
-        return 0;
+        return NET_OK;
     channel_close(rc->channel);
     for (PendingConnect* entry = rc->pending; entry;) {
         PendingConnect* next = entry->next;
@@ -102,16 +98,16 @@ int reliable_close_conn(NetConn* conn) {
     }
     free_reliable_conn(rc);
     conn->driver_data = nullptr;
-    return 0;
+    return NET_OK;
 }
 
 int reliable_listen(NetConn* conn) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
-        return 1;
+        return RELIABLE_LISTEN_NO_MEMORY;
     if (!rc->pending && !(rc->pending = new (std::nothrow) PendingConnect{}))
-        return 1;
-    return 0;
+        return RELIABLE_LISTEN_NO_MEMORY;
+    return NET_OK;
 }
 
 char* copy_text(const char* text) {
@@ -136,8 +132,8 @@ constexpr uint8_t ACCEPT_REPLY[REPLY_SIZE] = {};
 // written, since its owner may be using it on another thread. Once the
 // connection has heard its peer, the same request comes from a restarted
 // client (or a late copy of the first) and makes a new connection; the old
-// one stays open for its owner to close. 1 when the fresh record took a
-// new connection.
+// one stays open for its owner to close. RELIABLE_ACCEPTED when the fresh
+// record took a new connection.
 int answer_request(NetConn* listener, ReliableConn* lrc, NetConn* fresh, const char* sender, uint32_t id) {
     conn_list_lock();
     PendingConnect* last = lrc->pending;
@@ -146,11 +142,11 @@ int answer_request(NetConn* listener, ReliableConn* lrc, NetConn* fresh, const c
             !e->owner->heard_from_peer.load(std::memory_order_relaxed)) {
             channel_send(e->channel, ACCEPT_REPLY, sizeof ACCEPT_REPLY);
             conn_list_unlock();
-            return 0;
+            return RELIABLE_NOT_ACCEPTED;
         }
         last = e;
     }
-    int failure = 0;
+    int failure = NET_OK;
     ReliableConn* rc = new_reliable_conn(fresh->driver, &failure);
     char* address = rc ? copy_text(sender) : nullptr;
     auto* entry = address ? new (std::nothrow) PendingConnect{nullptr, nullptr, address, id, rc, last} : nullptr;
@@ -161,7 +157,7 @@ int answer_request(NetConn* listener, ReliableConn* lrc, NetConn* fresh, const c
         conn_list_unlock();
         if (rc)
             free_reliable_conn(rc);
-        return 0;
+        return RELIABLE_NOT_ACCEPTED;
     }
     last->next = entry;
     entry->channel = chan;
@@ -172,7 +168,7 @@ int answer_request(NetConn* listener, ReliableConn* lrc, NetConn* fresh, const c
     conn_list_unlock();
     netlib_copy_address(fresh->peer_address, sender);
     fresh->driver_data = rc;
-    return 1;
+    return RELIABLE_ACCEPTED;
 }
 
 // One read of a handshake packet with its sender's text: the packet's size;
@@ -193,43 +189,43 @@ int handshake_read(NetChannel* chan, uint8_t* buffer, int size, char* sender) {
 int reliable_accept_peer(NetConn* listener, NetConn* fresh) {
     ReliableConn* lrc = reliable_of(listener);
     if (!lrc || !lrc->pending)
-        return 0;
+        return RELIABLE_NOT_ACCEPTED;
     for (int k = 0; k < RELIABLE_HANDSHAKE_READS; k++) {
         uint8_t request[REQUEST_SIZE + 4];  // larger than a request, so longer packets show
         char sender[NET_ADDRESS_SIZE];
         const int n = handshake_read(lrc->channel, request, sizeof request, sender);
         if (n == 0)
-            return 0;
+            return RELIABLE_NOT_ACCEPTED;
         if (n != REQUEST_SIZE || memcmp(request, CONNECT_TAG, sizeof CONNECT_TAG) != 0)
             continue;
-        if (answer_request(listener, lrc, fresh, sender, request_id(request)) == 1)
-            return 1;
+        if (answer_request(listener, lrc, fresh, sender, request_id(request)) == RELIABLE_ACCEPTED)
+            return RELIABLE_ACCEPTED;
     }
-    return 0;
+    return RELIABLE_NOT_ACCEPTED;
 }
 
 int reliable_connect(NetConn* conn, const char* address) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
-        return 1;
+        return RELIABLE_CONNECT_BAD_ADDRESS;
     const uint32_t id = next_connect_id.fetch_add(1);
     memcpy(rc->request, CONNECT_TAG, sizeof CONNECT_TAG);
     rc->request[8] = static_cast<uint8_t>(id >> 24);
     rc->request[9] = static_cast<uint8_t>(id >> 16);
     rc->request[10] = static_cast<uint8_t>(id >> 8);
     rc->request[11] = static_cast<uint8_t>(id);
-    if (channel_set_target(rc->channel, address) != 0)
-        return 1;
-    if (channel_send(rc->channel, rc->request, REQUEST_SIZE) != 0)
-        return 2;
-    return 0;
+    if (channel_set_target(rc->channel, address) != NET_OK)
+        return RELIABLE_CONNECT_BAD_ADDRESS;
+    if (channel_send(rc->channel, rc->request, REQUEST_SIZE) != NET_OK)
+        return RELIABLE_CONNECT_SEND_FAILED;
+    return NET_OK;
 }
 
-// Internet addresses name a host and a port, and a reply counts only from
-// the host the request went to; the other drivers' addresses all lie on
-// one machine.
+// A reply counts only from the host the request went to, where the driver
+// can tell hosts apart; the addresses of a driver without same_host all lie
+// on this machine.
 bool from_target_host(const NetChannel* chan, const char* sender) {
-    return chan->driver != &internet_driver || inet_same_host(sender, chan->target_address);
+    return !chan->driver->same_host || chan->driver->same_host(sender, chan->target_address) != 0;
 }
 
 // Reads the packets waiting, a bounded number: an accept reply from the
@@ -238,7 +234,7 @@ bool from_target_host(const NetChannel* chan, const char* sender) {
 int reliable_check_connect(NetConn* conn) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
-        return 0;
+        return CONNECT_TRYING;
     for (int k = 0; k < RELIABLE_HANDSHAKE_READS; k++) {
         uint8_t reply[REPLY_SIZE + 4];  // larger than a reply, so longer packets show
         char sender[NET_ADDRESS_SIZE];
@@ -246,13 +242,13 @@ int reliable_check_connect(NetConn* conn) {
         if (n == 0)
             break;
         if (n == REPLY_SIZE && memcmp(reply, ACCEPT_REPLY, REPLY_SIZE) == 0 && sender[0] != '\0' &&
-            from_target_host(rc->channel, sender) && channel_set_target(rc->channel, sender) == 0) {
+            from_target_host(rc->channel, sender) && channel_set_target(rc->channel, sender) == NET_OK) {
             netlib_copy_address(conn->peer_address, sender);
-            return 1;
+            return CONNECT_DONE;
         }
     }
     channel_send(rc->channel, rc->request, REQUEST_SIZE);
-    return 0;
+    return CONNECT_TRYING;
 }
 
 }  // namespace
@@ -285,4 +281,5 @@ NetDriver reliable_driver = {
     .read_conn_settings = reliable_read_conn_settings,
     .conn_settings = nullptr,
     .reliable_stats = reliable_stats,
+    .same_host = nullptr,
 };

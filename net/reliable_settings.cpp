@@ -1,7 +1,7 @@
 // Settings of the reliable layer per driver: the defaults and the reader of
 // the connection keys of one configuration section.
-#include "net/config.h"
-#include "net/reliable.h"
+#include "net/internal/config_values.h"
+#include "net/internal/reliable.h"
 
 #include <cstring>
 #include <new>
@@ -30,11 +30,11 @@ void reliable_read_conn_settings(NetDriver* driver, FILE* file, const char* sect
         if (!driver->conn_settings)
             return;
     }
-    if (config_find_section(file, section) != 0)
+    if (config_find_section(file, section) != CONFIG_FOUND)
         return;
     ConnSettings* s = driver->conn_settings;
     char *key, *value;
-    while (config_next_pair(file, &key, &value) == 0) {
+    while (config_next_pair(file, &key, &value) == CONFIG_FOUND) {
         if (strcmp(key, "conn_outqueue_size") == 0) {
             s->outqueue_size = reliable_queue_size(config_number(value));
         } else if (strcmp(key, "conn_inqueue_size") == 0) {

@@ -1,7 +1,7 @@
 // The reliable layer's messages: queueing, resending, taking in data and
-// acknowledgement packets (see reliable.h), acknowledging and handing out
+// acknowledgement packets (see internal/reliable.h), acknowledging and handing out
 // in order.
-#include "net/reliable.h"
+#include "net/internal/reliable.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +12,6 @@ uint32_t read_le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
            static_cast<uint32_t>(p[3]) << 24;
 }
-
-ReliableConn* reliable_of(NetConn* conn) { return conn ? static_cast<ReliableConn*>(conn->driver_data) : nullptr; }
 
 // Sends a slot's packet and notes the transmission.
 void transmit(ReliableConn* rc, SendSlot& slot, int now) {
@@ -223,20 +221,20 @@ void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
 int reliable_send(NetConn* conn, const void* bytes, int size) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc || rc->pending || !bytes || size < 1 || size > RELIABLE_MESSAGE_MAX)
-        return -1;
+        return NET_FAILED;
     // Sequence numbers never wrap: 0 would read as an acknowledgement.
     if (rc->send_next == 0)
-        return -1;
+        return NET_FAILED;
     // A full window first takes in what has arrived, which may release room.
     if (window_full(rc)) {
         update(conn, rc);
         if (window_full(rc))
-            return -1;
+            return NET_FAILED;
     }
     SendSlot& slot = rc->send_queue[rc->send_next & (rc->out_size - 1)];
     auto* packet = static_cast<uint8_t*>(malloc(size + 4));
     if (!packet)
-        return -1;
+        return NET_FAILED;
     const uint32_t seq = rc->send_next;
     packet[0] = static_cast<uint8_t>(seq);
     packet[1] = static_cast<uint8_t>(seq >> 8);
@@ -260,20 +258,20 @@ int reliable_send(NetConn* conn, const void* bytes, int size) {
         slot.wait = resend_timeout(rc, settings);
         transmit(rc, slot, now);
     }
-    return 0;
+    return NET_OK;
 }
 
 int reliable_receive(NetConn* conn, void* buffer, int max) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
-        return -1;
+        return NET_FAILED;
     RecvSlot* slot = next_message_updated(conn, rc);
     if (!slot)
-        return 0;
+        return MESSAGE_NONE;
     if (slot->length > max) {
         if (max > 0)
             memcpy(buffer, slot->data, max);
-        return -1;
+        return MESSAGE_TOO_LONG;
     }
     memcpy(buffer, slot->data, slot->length);
     const int length = slot->length;
@@ -284,26 +282,26 @@ int reliable_receive(NetConn* conn, void* buffer, int max) {
 int reliable_pending(NetConn* conn) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
-        return 0;
+        return MESSAGE_NONE;
     RecvSlot* slot = next_message_updated(conn, rc);
-    return slot ? slot->length : 0;
+    return slot ? slot->length : MESSAGE_NONE;
 }
 
 int reliable_discard(NetConn* conn) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
-        return 0;
+        return MESSAGE_NONE;
     RecvSlot* slot = next_message_updated(conn, rc);
     if (!slot)
-        return 0;
+        return MESSAGE_NONE;
     release_message(rc, slot);
-    return 1;
+    return MESSAGE_DISCARDED;
 }
 
 int reliable_counts(NetConn* conn, int* waiting_in, int* unacked_out) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
-        return 0;
+        return NET_OK;
     update(conn, rc);
     if (waiting_in) {
         int waiting = 0;
@@ -313,13 +311,13 @@ int reliable_counts(NetConn* conn, int* waiting_in, int* unacked_out) {
     }
     if (unacked_out)
         *unacked_out = static_cast<int>(rc->send_next - rc->send_base);
-    return 0;
+    return NET_OK;
 }
 
 int reliable_stats(NetConn* conn, ConnStats* stats) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc || !stats)
-        return -1;
+        return NET_FAILED;
     const bool measured = rc->rtt_samples > 0;
     stats->rtt_ms = measured ? (rc->srtt8 + 4) / 8 : -1;
     stats->rtt_deviation_ms = measured ? (rc->rttvar8 + 4) / 8 : -1;
@@ -328,5 +326,5 @@ int reliable_stats(NetConn* conn, ConnStats* stats) {
     stats->messages_out = rc->send_next - 1;
     stats->messages_in = rc->recv_next - 1;
     stats->unacknowledged = static_cast<int32_t>(rc->send_next - rc->send_base);
-    return 0;
+    return NET_OK;
 }

@@ -1,6 +1,6 @@
 // Adaptive resend timing of reliable connections: the round-trip estimate
 // taken from acknowledgements and the timeout derived from it.
-#include "net/reliable.h"
+#include "net/internal/reliable.h"
 
 #include <algorithm>
 #include <cstdlib>

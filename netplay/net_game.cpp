@@ -52,7 +52,7 @@ int set_player_conn(NetGame& game, int p, NetConn* conn) {
     return 0;
 }
 
-int net_game_begin(NetGame& game, int count) {
+int start_exchange(NetGame& game, int count) {
     if (count < NET_MIN_PLAYERS || count > NET_MAX_PLAYERS)
         return -1;
     // The bookkeeping is the tick's: change it only while holding its lock.
@@ -64,7 +64,7 @@ int net_game_begin(NetGame& game, int count) {
     return 0;
 }
 
-void net_game_end(NetGame& game) {
+void stop_exchange(NetGame& game) {
     game.player_count.store(0, std::memory_order_release);
     // Once the lock is ours no tick runs, and none that starts later gets
     // past the count: the next game starts with clean bookkeeping even if
@@ -75,7 +75,7 @@ void net_game_end(NetGame& game) {
     game.tick_lock.clear(std::memory_order_release);
 }
 
-void net_game_wait_for_tick(NetGame& game) {
+void wait_for_tick(NetGame& game) {
     while (game.tick_lock.test_and_set(std::memory_order_acquire))
         std::this_thread::yield();
     game.tick_lock.clear(std::memory_order_release);

@@ -6,18 +6,20 @@
 // `is_client`, `player_conns`, `listen_conn`) are its fields; tests and the
 // benches make several records in one process to play server and clients.
 // Nothing here depends on Allegro: a headless server links the same code.
+// netplay/ stands on net/, world/ and (for its dialogs alone) ui/; the
+// program shell and the headless tools stand on it.
 //
 // How the exchange is driven: `network_tick` (network_tick.h) runs on the
 // timer thread every 10 ms and once per frame on the main thread; it does
 // nothing while the player count is 0. Set-up fills `is_client`,
 // `player_conns` and `listen_conn` first and publishes the count last,
-// through net_game_begin; leaving clears the count through net_game_end,
+// through start_exchange; leaving clears the count through stop_exchange,
 // which waits for a running tick, and only then closes the connections.
 #pragma once
 
-#include "game/world.h"
 #include "net/netlib.h"
 #include "netplay/state_block.h"
+#include "world/world.h"
 
 #include <array>
 #include <atomic>
@@ -27,8 +29,6 @@ constexpr int NET_MIN_PLAYERS = 2;
 constexpr int NET_MAX_PLAYERS = PLAYER_COUNT;
 constexpr int FIRST_REMOTE_PLAYER = 2;  // on a client, player 2 is the server
 constexpr int REMOTE_SLOT_COUNT = NET_MAX_PLAYERS - 1;  // players 2 to 8
-
-using PlayerTable = std::array<PlayerRecord, PLAYER_COUNT>;
 
 // What the exchange keeps for one remote player (on a client only the
 // entry of player 2, the server, is used). The counters are atomic so that
@@ -41,7 +41,7 @@ struct PeerExchange {
     // next ticks send it before they take anything newer.
     int answer_owed = 0;
     // netlib_clock when the last message of this peer was taken (set to
-    // the start time by net_game_begin). A rule that drops silent peers
+    // the start time by start_exchange). A rule that drops silent peers
     // compares it with the clock; the tick itself never does.
     std::atomic<int> last_heard{0};
     // Server: 1 while this client counts as gone for its silence
@@ -79,7 +79,10 @@ struct NetGame {
     uint8_t in[STATE_MESSAGE_MAX] = {};
 };
 
-// The game's own network game, over `player_records`.
+// The program's own network game, over `player_records`. The set-up (main
+// thread) writes it while the count is 0; then the ticks own the exchange's
+// fields, on the timer thread and the main thread. The names the rest of the
+// program uses for its fields:
 extern NetGame net_game;
 extern std::atomic<int16_t>& net_player_count;
 extern int& is_client;
@@ -98,10 +101,10 @@ int set_player_conn(NetGame& game, int p, NetConn* conn);
 // Starts the exchange for `count` players: clears the per-peer bookkeeping
 // (every state_sent 0, so the server sends first), then publishes the
 // count. -1 and nothing changed for a count outside 2 to 8.
-int net_game_begin(NetGame& game, int count);
+int start_exchange(NetGame& game, int count);
 // Ends the exchange: count 0, then waits until a running tick has
 // finished, so that the caller may close the connections; clears the
 // per-peer bookkeeping. Touches no connection and no player record.
-void net_game_end(NetGame& game);
+void stop_exchange(NetGame& game);
 // Waits until no tick runs: takes the tick lock and releases it again.
-void net_game_wait_for_tick(NetGame& game);
+void wait_for_tick(NetGame& game);

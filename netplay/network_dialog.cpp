@@ -113,21 +113,7 @@ int serve_game(const SetupHooks& hooks) {
     run_dialog_form(PLAYER_COUNT_DIALOG);  // ended by "Listen" or not, the field is read
     char typed[DIALOG_ITEM_BUFFER];
     const int count = parse_player_count(field_text(typed));
-    net_game.is_client = 0;
-    int result = gather_clients(DRIVER_ID_WINSOCK_WIN, count, net_game.player_conns.data(), net_game.listen_conn,
-                                hooks);
-    if (result == SETUP_OK && begin_network_game(net_game, count) != 0)
-        result = SETUP_BAD_COUNT;
-    return result;
-}
-
-int join_game(const char* address, const SetupHooks& hooks) {
-    net_game.is_client = 1;
-    int count = 0;
-    int result = join_server(DRIVER_ID_WINSOCK_WIN, address, net_game.player_conns[0], &count, hooks);
-    if (result == SETUP_OK && begin_network_game(net_game, count) != 0)
-        result = SETUP_BAD_COUNT;
-    return result;
+    return host_network_game(DRIVER_ID_WINSOCK_WIN, count, net_game, hooks);
 }
 
 }  // namespace
@@ -136,7 +122,8 @@ constinit const DialogForm DRIVER_DIALOG_FRAME = {DRIVER_LAYOUT, {}, 100, 100, 4
 constinit const DialogForm ADDRESS_DIALOG_FRAME = {ADDRESS_LAYOUT, {}, 100, 100, 475, 225};
 constinit const DialogForm PLAYER_COUNT_DIALOG = {PLAYER_COUNT_LAYOUT, PLAYER_COUNT_TEXTS, 100, 100, 450, 220};
 
-const SetupHooks GAME_SETUP_HOOKS = {show_setup_notice, setup_waits_given_up, connect_progress_dot, setup_sleep};
+const SetupHooks GAME_SETUP_HOOKS = {show_setup_notice, setup_waits_given_up, connect_progress_dot, setup_sleep,
+                                     nullptr};
 
 void show_setup_notice(int notice) {
     // Notices may follow one another under the same button ("Found 1st
@@ -180,7 +167,8 @@ void network_dialog_with(const SetupHooks& hooks) {
     char address[NET_ADDRESS_SIZE];
     if (!ask_address(address_texts, address))
         return;
-    const int result = address[0] != '\0' ? join_game(address, hooks) : serve_game(hooks);
+    const int result = address[0] != '\0' ? join_network_game(DRIVER_ID_WINSOCK_WIN, address, net_game, hooks)
+                                           : serve_game(hooks);
     if (result == SETUP_OK) {
         setup_tell(hooks, NOTICE_CONNECTED);
         return;

@@ -1,18 +1,29 @@
-// Starting and ending a network game once its connections are made: the
-// remote players' records and the published player count.
+// A network game from start to end: hosting it or joining one (the set-up's
+// steps, then the game begins), beginning it once its connections are made,
+// and leaving it. The game's dialog, the dedicated server and the bot all
+// host and join through these.
 #pragma once
 
 #include "netplay/net_game.h"
+#include "netplay/network_setup.h"
 
-// Start values of a remote player that joins: those of the local player at
-// start-up.
-constexpr int16_t JOIN_X = 0;
-constexpr int16_t JOIN_Y = 1;
-constexpr int16_t JOIN_FACING = DIR_RIGHT;
-constexpr int16_t JOIN_FRAME = 2;  // the standing frame
+// Hosts a game of `count` players on driver `driver_id`: this program
+// becomes the server, gathers the clients into `game` (hooks.joined as each
+// one is accepted, the notices of gather_clients), sends them the count and
+// begins the game. SETUP_OK once it runs; else the first failure of the
+// gathering (SETUP_BAD_COUNT for a count outside 2 to 8) with what was
+// opened left in the slots: leave the game to close it.
+int host_network_game(int driver_id, int count, NetGame& game, const SetupHooks& hooks);
 
-// Players 2 to `count` of the table become active at the start position,
-// facing right and standing. Counts outside 2 to 8 change nothing.
+// Joins the game of the server at `address`: this program becomes a client,
+// connects into player 2's slot, waits for the player count and begins the
+// game. SETUP_OK once it runs (the count is then game.player_count); else
+// the failure of join_server, with a connection that was made left in the
+// slot: leave the game to close it.
+int join_network_game(int driver_id, const char* address, NetGame& game, const SetupHooks& hooks);
+
+// Players 2 to `count` of the table become active at the start position
+// (world/start_values.h). Counts outside 2 to 8 change nothing.
 void activate_remote_players(PlayerTable& players, int count);
 
 // The remote players are made active first and the count is published last,
@@ -20,11 +31,11 @@ void activate_remote_players(PlayerTable& players, int count);
 // overwrites states that have already arrived. -1 for a count outside 2 to 8.
 int begin_network_game(NetGame& game, int count);
 
-// Ends the game: the count goes to 0 and a running tick is waited for;
-// then players 2 to 8 become inactive and the connections are closed in
-// the order player 2, the listener, players 3 to 8; every slot is emptied.
-// Nothing happens to slots that are already empty.
-void leave_game(NetGame& game);
+// Leaves the game: the exchange stops (the count goes to 0 and a running
+// tick is waited for); then players 2 to 8 become inactive and the
+// connections are closed in the order player 2, the listener, players 3 to
+// 8; every slot is emptied. Nothing happens to slots that are already empty.
+void leave_network_game(NetGame& game);
 
-// leave_game of the game's own network game.
+// leave_network_game of the program's own network game.
 void leave_network_game();

@@ -175,6 +175,8 @@ int gather_clients(int driver_id, int count, NetConn** conns, NetConn*& listener
         const int result = start_as_server(driver_id, conns[p - 2], listener, p - 1, hooks);
         if (result != SETUP_OK)
             return result;
+        if (hooks.joined != nullptr)
+            hooks.joined(p, conns[p - 2]);
         if (p == 2)
             setup_tell(hooks, NOTICE_FOUND_FIRST);
         else if (p == 3)

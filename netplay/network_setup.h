@@ -47,12 +47,14 @@ const char* setup_notice_title(int notice);
 const char* setup_notice_text(int notice);
 
 // Every member may be null: no notices, never given up, no progress, the
-// thread's own sleep.
+// thread's own sleep, nobody told of a join.
 struct SetupHooks {
     void (*notice)(int notice);  // shows a SetupNotice and returns once it has been seen
     int (*give_up)();            // non-zero: stop the wait in progress
     int (*progress)();           // once per connect poll; non-zero stops the attempt too
     void (*sleep_ms)(int ms);    // gives the processor away for about ms milliseconds
+    // Server: player p (2 to 8) has joined on `conn`, before its notice.
+    void (*joined)(int player, NetConn* conn);
 };
 
 // Tells a notice through the hooks, when they show notices at all.
@@ -89,8 +91,9 @@ int await_player_count(NetConn* server, int* count, const SetupHooks& hooks);
 
 // The server's whole gathering for `count` players (2 to 8, else
 // SETUP_BAD_COUNT with nothing done): the clients in turn into conns[0] to
-// conns[count - 2] (players 2 up), NOTICE_FOUND_FIRST after the first and
-// NOTICE_FOUND_SECOND after the second, then the count to every client.
+// conns[count - 2] (players 2 up), each told to hooks.joined, then
+// NOTICE_FOUND_FIRST after the first and NOTICE_FOUND_SECOND after the
+// second; then the count to every client.
 // Stops at the first failure and returns it; what was opened stays in the
 // slots for the caller to close.
 int gather_clients(int driver_id, int count, NetConn** conns, NetConn*& listener, const SetupHooks& hooks);

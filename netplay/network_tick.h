@@ -16,6 +16,9 @@
 
 #include "netplay/net_game.h"
 
+// How often the game's timer, the server and the bots tick.
+constexpr int NETWORK_TICK_PERIOD_MS = 10;
+
 // What one tick did.
 constexpr int TICK_RAN = 0;      // the exchange ran
 constexpr int TICK_NO_GAME = 1;  // count 0 (or outside 2 to 8): nothing done

@@ -2,7 +2,7 @@
 // fields of one player's record, low byte first, then reserved zeros.
 #pragma once
 
-#include "game/world.h"
+#include "world/world.h"
 
 #include <cstdint>
 

@@ -1,5 +1,8 @@
 // The modal dialog runner: paints a dialog over the frozen game picture pass
-// after pass until a control is clicked or KEY_TILDE is held.
+// after pass until a control is clicked or KEY_TILDE is held. ui/, the
+// dialog toolkit, stands on Allegro alone: what it draws on and with is lent
+// to it (ui/dialog_context.h), so the game, the editors and network play
+// all run their dialogs through it.
 #pragma once
 
 #include "ui/dialog_layout.h"

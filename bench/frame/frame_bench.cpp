@@ -8,11 +8,11 @@
 #include "game/console.h"
 #include "game/draw_item.h"
 #include "game/game_setup.h"
-#include "game/movement.h"
+#include "game/local_player.h"
 #include "game/program.h"
 #include "game/renderer.h"
-#include "game/world.h"
 #include "tests/game/test_art.h"
+#include "world/world.h"
 
 #include <benchmark/benchmark.h>
 

@@ -66,7 +66,7 @@ struct Bench {
         for (int p = 1; p <= PLAYERS; p++)
             table[p - 1].active = 1;
         server.listen_conn = listener;
-        net_game_begin(server, PLAYERS);
+        start_exchange(server, PLAYERS);
         ready = true;
     }
     ~Bench() { netlib_stop(); }

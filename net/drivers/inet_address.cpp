@@ -1,15 +1,13 @@
 // Address texts of the internet driver: parsing "a.b.c.d:port", writing it
 // back from network-order values, and comparing the hosts of two texts.
-#include "net/config.h"
-#include "net/drivers/internet.h"
+#include "net/internal/config_values.h"
+#include "net/internal/internet.h"
 #include "net/netlib.h"
 
 #include <arpa/inet.h>
 #include <cstring>
 
 namespace {
-
-constexpr int ADDRESS_LOOKED_AT = 63;
 
 char* write_decimal(char* out, unsigned value) {
     char digits[10];
@@ -46,8 +44,8 @@ uint32_t inet_parse_dotted_quad(const char* text) {
 }
 
 void inet_parse_address(const char* text, uint32_t* host, int* port) {
-    char copy[ADDRESS_LOOKED_AT + 1];
-    const size_t n = text ? strnlen(text, ADDRESS_LOOKED_AT) : 0;
+    char copy[INET_ADDRESS_CHARS + 1];
+    const size_t n = text ? strnlen(text, INET_ADDRESS_CHARS) : 0;
     if (n > 0)
         memcpy(copy, text, n);
     copy[n] = '\0';
@@ -80,12 +78,12 @@ void inet_format_address(char* out, uint32_t host_network, uint16_t port_network
     *p = '\0';
 }
 
-bool inet_same_host(const char* sender, const char* target) {
+int inet_same_host(const char* sender, const char* target) {
     uint32_t from, to;
     int port;
     inet_parse_address(sender, &from, &port);
     inet_parse_address(target, &to, &port);
     if (to == 0)
         to = INADDR_LOOPBACK;  // a target of any address reaches this machine through loopback
-    return from != INET_INVALID_HOST && from == to;
+    return from != INET_INVALID_HOST && from == to ? 1 : 0;
 }

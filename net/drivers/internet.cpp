@@ -1,11 +1,11 @@
 // The internet driver: each channel one non-blocking UDP socket bound to a
 // local address, sending to one target; addresses as "a.b.c.d:port" texts.
-#include "net/drivers/internet.h"
+#include "net/internal/internet.h"
 
-#include "net/config.h"
-#include "net/drivers/drivers.h"
-#include "net/drivers/socket_layer.h"
-#include "net/reliable.h"
+#include "net/internal/built_in_drivers.h"
+#include "net/internal/config_values.h"
+#include "net/internal/reliable.h"
+#include "net/internal/socket_layer.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -37,18 +37,18 @@ sockaddr_in make_address(uint32_t host, int port) {
 
 int inet_detect() {
     if (inet_settings.disabled)
-        return 0;
+        return DRIVER_ABSENT;
     if (sock_startup() != 0)
-        return 0;
+        return DRIVER_ABSENT;
     sock_cleanup();
-    return 2;
+    return DRIVER_PRESENT;
 }
 
-int inet_start() { return sock_startup() == 0 ? 0 : 1; }
+int inet_start() { return sock_startup() == 0 ? NET_OK : INET_START_FAILED; }
 
 int inet_stop() {
     sock_cleanup();
-    return 0;
+    return NET_OK;
 }
 
 // Room for a whole window of the largest packets each way, so that a burst
@@ -68,22 +68,22 @@ int window_buffer_bytes() {
 int inet_open_socket(NetChannel* chan, uint32_t host, int port, int reuse) {
     auto* ic = new (std::nothrow) InetChannel{SOCK_INVALID, {}, 0, {}, ""};
     if (!ic)
-        return 1;
+        return INET_OPEN_NO_MEMORY;
     chan->driver_data = ic;
     ic->sock = sock_open_udp();
-    int failure = 0;
+    int failure = NET_OK;
     if (ic->sock == SOCK_INVALID) {
-        failure = 2;
+        failure = INET_OPEN_NO_SOCKET;
     } else if (sock_set_nonblocking(ic->sock) != 0) {
-        failure = 3;
+        failure = INET_OPEN_NOT_NONBLOCKING;
     } else {
         sock_set_reuse(ic->sock, reuse);
         sock_set_buffers(ic->sock, window_buffer_bytes());
         const sockaddr_in address = make_address(host, port);
         if (host == INET_INVALID_HOST || sock_bind(ic->sock, &address) != 0)
-            failure = 4;
+            failure = INET_OPEN_BIND_FAILED;
     }
-    if (failure != 0) {
+    if (failure != NET_OK) {
         if (ic->sock != SOCK_INVALID)
             sock_close(ic->sock);
         delete ic;
@@ -93,7 +93,7 @@ int inet_open_socket(NetChannel* chan, uint32_t host, int port, int reuse) {
     sockaddr_in bound{};
     sock_name(ic->sock, &bound);
     inet_format_address(chan->local_address, bound.sin_addr.s_addr, bound.sin_port);
-    return 0;
+    return NET_OK;
 }
 
 // Null: any address, a port the system picks, no reuse. Otherwise "+" or
@@ -116,11 +116,11 @@ int inet_open_channel(NetChannel* chan, const char* binding) {
 int inet_close_channel(NetChannel* chan) {
     InetChannel* ic = inet_of(chan);
     if (!ic)
-        return 0;
+        return NET_OK;
     sock_close(ic->sock);
     delete ic;
     chan->driver_data = nullptr;
-    return 0;
+    return NET_OK;
 }
 
 int inet_set_target(NetChannel* chan) {
@@ -128,26 +128,26 @@ int inet_set_target(NetChannel* chan) {
     int port;
     inet_parse_address(chan->target_address, &host, &port);
     if (host == INET_INVALID_HOST)
-        return 1;
+        return INET_BAD_TARGET;
     InetChannel* ic = inet_of(chan);
     ic->target = make_address(host, port == 0 ? inet_settings.default_port : port);
     ic->target_length = sizeof ic->target;
-    return 0;
+    return NET_OK;
 }
 
 // A channel whose target was never set sends nothing.
 int inet_send(NetChannel* chan, const void* bytes, int size) {
     InetChannel* ic = inet_of(chan);
     if (ic->target_length == 0)
-        return 1;
-    return sock_send_to(ic->sock, bytes, size, &ic->target) < 0 ? 1 : 0;
+        return INET_SEND_FAILED;
+    return sock_send_to(ic->sock, bytes, size, &ic->target) < 0 ? INET_SEND_FAILED : NET_OK;
 }
 
 int inet_receive(NetChannel* chan, void* buffer, int max, char* sender) {
     sockaddr_in from;
     const int n = sock_receive_from(inet_of(chan)->sock, buffer, max, &from);
     if (n < 0)
-        return -1;
+        return INET_NOTHING_RECEIVED;
     if (sender) {
         InetChannel* ic = inet_of(chan);
         if (ic->last_sender_text[0] == '\0' || from.sin_addr.s_addr != ic->last_sender.sin_addr.s_addr ||
@@ -162,14 +162,16 @@ int inet_receive(NetChannel* chan, void* buffer, int max, char* sender) {
 
 int inet_pending(NetChannel* chan) { return sock_readable(inet_of(chan)->sock) != 0 ? 1 : 0; }
 
+bool valid_port(int port) { return port > 0 && port <= 65535; }
+
 // Ports outside 1 to 65535 leave the default port as it is.
 void inet_read_settings(NetDriver* driver, FILE* file) {
     char *key, *value;
-    if (config_find_section(file, "internet") == 0) {
-        while (config_next_pair(file, &key, &value) == 0) {
+    if (config_find_section(file, "internet") == CONFIG_FOUND) {
+        while (config_next_pair(file, &key, &value) == CONFIG_FOUND) {
             if (strcmp(key, "port") == 0) {
                 const int port = config_number(value);
-                if (port > 0 && port <= 65535)
+                if (valid_port(port))
                     inet_settings.default_port = port;
             } else if (strcmp(key, "forceport") == 0) {
                 inet_settings.reuse_default = config_number(value);
@@ -178,8 +180,8 @@ void inet_read_settings(NetDriver* driver, FILE* file) {
             }
         }
     }
-    if (config_find_section(file, "winsock_win") == 0) {
-        while (config_next_pair(file, &key, &value) == 0) {
+    if (config_find_section(file, "winsock_win") == CONFIG_FOUND) {
+        while (config_next_pair(file, &key, &value) == CONFIG_FOUND) {
             if (strcmp(key, "disable") == 0)
                 inet_settings.disabled = config_yes(value);
         }
@@ -189,6 +191,15 @@ void inet_read_settings(NetDriver* driver, FILE* file) {
 }
 
 }  // namespace
+
+int netlib_set_default_port(int port) {
+    if (!valid_port(port))
+        return NET_FAILED;
+    inet_settings.default_port = port;
+    return NET_OK;
+}
+
+int netlib_default_port() { return inet_settings.default_port; }
 
 NetDriver internet_driver = {
     .name = "Winsock from Windows",
@@ -218,4 +229,5 @@ NetDriver internet_driver = {
     .read_conn_settings = nullptr,
     .conn_settings = nullptr,
     .reliable_stats = nullptr,
+    .same_host = inet_same_host,
 };

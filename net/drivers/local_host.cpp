@@ -1,10 +1,10 @@
 // The local host driver: channels of one process bound to numbered ports,
 // each port a ring of 16 packets in memory, all under one lock.
-#include "net/drivers/local_host.h"
+#include "net/internal/local_host.h"
 
-#include "net/config.h"
-#include "net/core.h"
-#include "net/drivers/drivers.h"
+#include "net/internal/built_in_drivers.h"
+#include "net/internal/config_values.h"
+#include "net/internal/core.h"
 
 #include <climits>
 #include <cstdio>
@@ -87,18 +87,18 @@ int local_automatic_port() {
 
 LocalChannel* local_of(NetChannel* chan) { return static_cast<LocalChannel*>(chan->driver_data); }
 
-int local_detect() { return local_disabled ? 0 : 2; }
+int local_detect() { return local_disabled ? DRIVER_ABSENT : DRIVER_PRESENT; }
 
 int local_start() {
     local_ports = nullptr;
     local_next_port = 1;
     netlib_mutex_create(&local_lock);
-    return local_lock ? 0 : 1;
+    return local_lock ? NET_OK : LOCAL_START_FAILED;
 }
 
 int local_stop() {
     if (!local_lock)
-        return 0;
+        return NET_OK;
     netlib_mutex_lock(local_lock);
     while (local_ports) {
         LocalPort* port = local_ports;
@@ -108,57 +108,57 @@ int local_stop() {
     netlib_mutex_unlock(local_lock);
     netlib_mutex_destroy(local_lock);
     local_lock = nullptr;
-    return 0;
+    return NET_OK;
 }
 
 // Channels open only while the driver is started, since its lock exists only then.
 int local_open_channel(NetChannel* chan, const char* binding) {
     if (!local_lock)
-        return -1;
+        return LOCAL_REFUSED;
     netlib_mutex_lock(local_lock);
     const int number = binding ? local_parse_port(binding) : local_automatic_port();
-    LocalPort* port = number < 0 ? nullptr : local_acquire_port(number);
+    LocalPort* port = number == LOCAL_BAD_PORT ? nullptr : local_acquire_port(number);
     if (!port) {
         netlib_mutex_unlock(local_lock);
-        return -1;
+        return LOCAL_REFUSED;
     }
     auto* lc = new (std::nothrow) LocalChannel{port, -1};
     if (!lc) {
         local_release_port(port);
         netlib_mutex_unlock(local_lock);
-        return -1;
+        return LOCAL_REFUSED;
     }
     netlib_mutex_unlock(local_lock);
     snprintf(chan->local_address, NET_ADDRESS_SIZE, "%d", number);
     chan->driver_data = lc;
-    return 0;
+    return NET_OK;
 }
 
 int local_close_channel(NetChannel* chan) {
     LocalChannel* lc = local_of(chan);
     if (!lc)
-        return 0;
+        return NET_OK;
     netlib_mutex_lock(local_lock);
     local_release_port(lc->port);
     netlib_mutex_unlock(local_lock);
     delete lc;
     chan->driver_data = nullptr;
-    return 0;
+    return NET_OK;
 }
 
 int local_set_target(NetChannel* chan) {
     const int number = local_parse_port(chan->target_address);
-    if (number < 0)
-        return -1;
+    if (number == LOCAL_BAD_PORT)
+        return LOCAL_REFUSED;
     netlib_mutex_lock(local_lock);
     local_of(chan)->target_port = number;
     netlib_mutex_unlock(local_lock);
-    return 0;
+    return NET_OK;
 }
 
 int local_send(NetChannel* chan, const void* bytes, int size) {
     if (size > LOCAL_MAX_PACKET)
-        return -1;
+        return LOCAL_REFUSED;
     if (size < 0)
         size = 0;
     LocalChannel* lc = local_of(chan);
@@ -174,7 +174,7 @@ int local_send(NetChannel* chan, const void* bytes, int size) {
             memcpy(slot.data, bytes, size);
     }
     netlib_mutex_unlock(local_lock);
-    return 0;
+    return NET_OK;
 }
 
 int local_receive(NetChannel* chan, void* buffer, int max, char* sender) {
@@ -183,7 +183,7 @@ int local_receive(NetChannel* chan, void* buffer, int max, char* sender) {
     LocalPort* port = lc->port;
     if (port->read_index == port->write_index) {
         netlib_mutex_unlock(local_lock);
-        return -1;
+        return LOCAL_REFUSED;
     }
     port->read_index = advance(port->read_index);
     const LocalPacket& slot = port->slots[port->read_index];
@@ -206,10 +206,10 @@ int local_pending(NetChannel* chan) {
 }
 
 void local_read_settings(NetDriver* driver, FILE* file) {
-    if (config_find_section(file, "localhost") != 0)
+    if (config_find_section(file, "localhost") != CONFIG_FOUND)
         return;
     char *key, *value;
-    while (config_next_pair(file, &key, &value) == 0) {
+    while (config_next_pair(file, &key, &value) == CONFIG_FOUND) {
         if (strcmp(key, "disable") == 0)
             local_disabled = config_yes(value);
     }
@@ -221,18 +221,18 @@ void local_read_settings(NetDriver* driver, FILE* file) {
 
 int local_parse_port(const char* text) {
     if (!text)
-        return -1;
+        return LOCAL_BAD_PORT;
     if (*text == '\0')
         return 0;
     if (*text == ':')
         text++;
     if (*text < '0' || *text > '9')
-        return -1;
+        return LOCAL_BAD_PORT;
     long long number = 0;
     for (; *text >= '0' && *text <= '9'; text++) {
         number = number * 10 + (*text - '0');
         if (number > INT_MAX)
-            return -1;  // no port number that large
+            return LOCAL_BAD_PORT;  // no port number that large
     }
     return static_cast<int>(number);
 }
@@ -265,4 +265,5 @@ NetDriver local_host_driver = {
     .read_conn_settings = nullptr,
     .conn_settings = nullptr,
     .reliable_stats = nullptr,
+    .same_host = nullptr,
 };

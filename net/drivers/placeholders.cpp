@@ -1,10 +1,10 @@
 // Placeholder drivers for transports this build does not carry: never
 // detected, so never started, yet registered under their ids and classes.
-#include "net/drivers/drivers.h"
+#include "net/internal/built_in_drivers.h"
 
 namespace {
 
-int placeholder_detect() { return 0; }
+int placeholder_detect() { return DRIVER_ABSENT; }
 void placeholder_read_settings(NetDriver*, FILE*) {}
 
 }  // namespace
@@ -40,6 +40,7 @@ void placeholder_read_settings(NetDriver*, FILE*) {}
         .read_conn_settings = nullptr,               \
         .conn_settings = nullptr,                    \
         .reliable_stats = nullptr,                   \
+        .same_host = nullptr,                        \
     }
 
 NetDriver placeholder_berkeley_driver = PLACEHOLDER_DRIVER("Berkeley Sockets", DRIVER_CLASS_INTERNET);

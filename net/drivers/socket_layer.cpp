@@ -1,5 +1,5 @@
 // The internet driver's socket calls over POSIX sockets.
-#include "net/drivers/socket_layer.h"
+#include "net/internal/socket_layer.h"
 
 #include <fcntl.h>
 #include <poll.h>

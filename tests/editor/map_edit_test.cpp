@@ -2,15 +2,16 @@
 // 0 to 74, stamps, a held button as one edit, loads, the depth of the ring,
 // and the panel's passes with scripted clicks and the undo keys.
 #include "editor/edit_history.h"
+#include "editor/editor_session.h"
 #include "editor/map_edit.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_panel.h"
 #include "editor/map_files.h"
 #include "game/program.h"
-#include "game/world.h"
 #include "tests/game/test_art.h"
 #include "tests/ui/scripted_input.h"
 #include "ui/dialog_runner.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ protected:
     void SetUp() override {
         world_reset();
         editor_view_x = editor_view_y = 0;
-        edit_history_clear(map_edit_history);
+        edit_history_clear(editor_session.history);
         close_requested = 0;
         char dir[] = "/tmp/plm-map-edit-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
@@ -101,8 +102,8 @@ TEST_F(MapEdit, ValueControlStaysWithinZeroAnd74OnEveryLayer) {
         {"C blocks a free cell", MAP_ACTIVE_COLLISION, &collision_grid[EDIT_CELL], 0, MAP_VALUE_RAISE, 1, 1},
         {"C frees a blocked cell", MAP_ACTIVE_COLLISION, &collision_grid[EDIT_CELL], 1, MAP_VALUE_LOWER, 1, 0},
     };
+    // Each case sets the one cell it edits and puts it back after.
     for (const Case& c : cases) {
-        world_reset();
         MapEditorState s;
         *c.cell = c.start;
         const auto others = world_now();
@@ -174,41 +175,41 @@ TEST_F(MapEdit, UndoAndRedoRestoreEditsStampsAndALoadExactly) {
     states.push_back(world_now());
     act(s, MAP_ACTIVE_COLLISION);
     act(s, MAP_VALUE_LOWER);  // the edit cell is free already
-    EXPECT_EQ(edit_history_undo_count(map_edit_history), 1) << "a press that changes nothing is no edit";
+    EXPECT_EQ(edit_history_undo_count(editor_session.history), 1) << "a press that changes nothing is no edit";
     act(s, MAP_VALUE_RAISE);
     states.push_back(world_now());
     act(s, MAP_STAMP_FIRST + 2);
     states.push_back(world_now());
-    edit_history_record(map_edit_history);
+    edit_history_record(editor_session.history);
     ASSERT_EQ(load_map(name.c_str()), FILE_OK);
-    edit_history_drop_if_unchanged(map_edit_history);
+    edit_history_drop_if_unchanged(editor_session.history);
     states.push_back(world_now());
     ASSERT_TRUE(world_is(*loaded));
     act(s, MAP_ACTIVE_FIRST + 3);
     act(s, MAP_VALUE_RAISE);
     states.push_back(world_now());
-    ASSERT_EQ(edit_history_undo_count(map_edit_history), 5);
+    ASSERT_EQ(edit_history_undo_count(editor_session.history), 5);
 
     for (int i = 4; i >= 0; i--) {
-        ASSERT_EQ(edit_history_undo(map_edit_history), 1);
+        ASSERT_EQ(edit_history_undo(editor_session.history), 1);
         EXPECT_TRUE(world_is(*states[i])) << "after undoing to state " << i;
     }
-    EXPECT_EQ(edit_history_undo(map_edit_history), 0);
+    EXPECT_EQ(edit_history_undo(editor_session.history), 0);
     EXPECT_TRUE(world_is(*states[0]));
     for (int i = 1; i <= 5; i++) {
-        ASSERT_EQ(edit_history_redo(map_edit_history), 1);
+        ASSERT_EQ(edit_history_redo(editor_session.history), 1);
         EXPECT_TRUE(world_is(*states[i])) << "after redoing to state " << i;
     }
-    EXPECT_EQ(edit_history_redo(map_edit_history), 0);
+    EXPECT_EQ(edit_history_redo(editor_session.history), 0);
 
     // An edit after two undos drops what could be redone.
-    edit_history_undo(map_edit_history);
-    edit_history_undo(map_edit_history);
+    edit_history_undo(editor_session.history);
+    edit_history_undo(editor_session.history);
     EXPECT_TRUE(world_is(*states[3]));
     act(s, MAP_VALUE_RAISE);
-    EXPECT_EQ(edit_history_redo_count(map_edit_history), 0);
-    EXPECT_EQ(edit_history_redo(map_edit_history), 0);
-    edit_history_undo(map_edit_history);
+    EXPECT_EQ(edit_history_redo_count(editor_session.history), 0);
+    EXPECT_EQ(edit_history_redo(editor_session.history), 0);
+    edit_history_undo(editor_session.history);
     EXPECT_TRUE(world_is(*states[3]));
 }
 
@@ -216,9 +217,9 @@ TEST_F(MapEdit, RefusedLoadsAndEmptyStampsAreNoEditsAndKeepTheRedo) {
     MapEditorState s;
     act(s, MAP_VALUE_RAISE);
     act(s, MAP_VALUE_RAISE);
-    edit_history_undo(map_edit_history);
+    edit_history_undo(editor_session.history);
     const auto before = world_now();
-    ASSERT_EQ(edit_history_redo_count(map_edit_history), 1);
+    ASSERT_EQ(edit_history_redo_count(editor_session.history), 1);
 
     // A file too short for the size it announces: the reader refuses it.
     const std::string bad = file("short.map");
@@ -229,9 +230,9 @@ TEST_F(MapEdit, RefusedLoadsAndEmptyStampsAreNoEditsAndKeepTheRedo) {
     Script script;
     script.steps = {click(MESSAGE_OK_AT)};
     use_script(script);
-    edit_history_record(map_edit_history);
+    edit_history_record(editor_session.history);
     EXPECT_NE(load_map(bad.c_str()), FILE_OK);
-    edit_history_drop_if_unchanged(map_edit_history);
+    edit_history_drop_if_unchanged(editor_session.history);
     EXPECT_TRUE(world_is(*before));
 
     // A prefab of zeros stamps nothing.
@@ -241,8 +242,8 @@ TEST_F(MapEdit, RefusedLoadsAndEmptyStampsAreNoEditsAndKeepTheRedo) {
     act(s, MAP_STAMP_FIRST + 3);
     EXPECT_TRUE(world_is(*before));
 
-    EXPECT_EQ(edit_history_undo_count(map_edit_history), 1);
-    EXPECT_EQ(edit_history_redo(map_edit_history), 1);
+    EXPECT_EQ(edit_history_undo_count(editor_session.history), 1);
+    EXPECT_EQ(edit_history_redo(editor_session.history), 1);
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 2);
 }
 
@@ -253,32 +254,32 @@ TEST_F(MapEdit, AHeldButtonIsOneEditAndTheRingKeeps256) {
         act(s, MAP_VALUE_RAISE, 1);  // the button stayed down: repeats
     act(s, MAP_VALUE_RAISE, 0);      // released and pressed again
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 11);
-    EXPECT_EQ(edit_history_undo_count(map_edit_history), 2);
-    edit_history_undo(map_edit_history);
+    EXPECT_EQ(edit_history_undo_count(editor_session.history), 2);
+    edit_history_undo(editor_session.history);
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 10);
-    edit_history_undo(map_edit_history);
+    edit_history_undo(editor_session.history);
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 0);
     // Held, but moved to the other button: a new edit.
-    edit_history_clear(map_edit_history);
+    edit_history_clear(editor_session.history);
     act(s, MAP_VALUE_RAISE, 0);
     act(s, MAP_VALUE_LOWER, 1);
-    EXPECT_EQ(edit_history_undo_count(map_edit_history), 2);
+    EXPECT_EQ(edit_history_undo_count(editor_session.history), 2);
     // Held through an undo: the next repeat is a new edit over the world as it now stands.
     world_reset();
-    edit_history_clear(map_edit_history);
+    edit_history_clear(editor_session.history);
     act(s, MAP_VALUE_RAISE, 0);
     EditorKeys previous, undo_down;
     undo_down.undo = 1;
     map_editor_keys_step(s, undo_down, previous);
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 0);
     act(s, MAP_VALUE_RAISE, 1);
-    EXPECT_EQ(edit_history_undo_count(map_edit_history), 1);
-    EXPECT_EQ(edit_history_undo(map_edit_history), 1);
+    EXPECT_EQ(edit_history_undo_count(editor_session.history), 1);
+    EXPECT_EQ(edit_history_undo(editor_session.history), 1);
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 0);
 
     // 300 edits over layers 1 to 6 and cells: the last 256 come back.
     world_reset();
-    edit_history_clear(map_edit_history);
+    edit_history_clear(editor_session.history);
     std::vector<std::unique_ptr<MapImage>> states;
     states.push_back(world_now());
     for (int i = 0; i < 300; i++) {
@@ -287,20 +288,20 @@ TEST_F(MapEdit, AHeldButtonIsOneEditAndTheRingKeeps256) {
         act(s, MAP_VALUE_RAISE, 0);
         states.push_back(world_now());
     }
-    EXPECT_EQ(edit_history_undo_count(map_edit_history), EDIT_HISTORY_DEPTH);
+    EXPECT_EQ(edit_history_undo_count(editor_session.history), EDIT_HISTORY_DEPTH);
     // A stamp that changes nothing, once the ring is full, forgets no edit.
     prefab_slots[3].fill(0);
     prefab_slots[3][0] = 2;
     prefab_slots[3][1] = 2;
     act(s, MAP_STAMP_FIRST + 3);
-    EXPECT_EQ(edit_history_undo_count(map_edit_history), EDIT_HISTORY_DEPTH);
+    EXPECT_EQ(edit_history_undo_count(editor_session.history), EDIT_HISTORY_DEPTH);
     for (int i = 299; i >= 300 - EDIT_HISTORY_DEPTH; i--)
-        ASSERT_EQ(edit_history_undo(map_edit_history), 1) << i;
+        ASSERT_EQ(edit_history_undo(editor_session.history), 1) << i;
     EXPECT_TRUE(world_is(*states[300 - EDIT_HISTORY_DEPTH]));
-    EXPECT_EQ(edit_history_undo(map_edit_history), 0);
+    EXPECT_EQ(edit_history_undo(editor_session.history), 0);
     EXPECT_TRUE(world_is(*states[300 - EDIT_HISTORY_DEPTH]));
     for (int i = 0; i < EDIT_HISTORY_DEPTH; i++)
-        ASSERT_EQ(edit_history_redo(map_edit_history), 1);
+        ASSERT_EQ(edit_history_redo(editor_session.history), 1);
     EXPECT_TRUE(world_is(*states[300]));
 }
 
@@ -344,7 +345,7 @@ TEST_F(MapEditorPasses, ClicksEditAndHeldRepeatsAreOneUndo) {
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 3);
     EXPECT_EQ(pass(s, {idle(), click(RAISE_AT)}), 1);  // released, then a new click
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 4);
-    EXPECT_EQ(edit_history_undo_count(map_edit_history), 2);
+    EXPECT_EQ(edit_history_undo_count(editor_session.history), 2);
 
     // Ctrl+Z while the panel waits ends its run and undoes at once; held
     // on, it undoes no more.
@@ -429,8 +430,8 @@ TEST_F(MapEditorPasses, SaveAndLoadThroughTheirPrompts) {
     world_map.layer1[3] = 0;
     EXPECT_EQ(pass(s, steps(LOAD_AT, "pass.map", FILE_OK_AT)), 1);
     EXPECT_EQ(world_map.layer1[3], 9);
-    EXPECT_EQ(edit_history_undo_count(map_edit_history), 1) << "the load is an edit";
-    edit_history_undo(map_edit_history);
+    EXPECT_EQ(edit_history_undo_count(editor_session.history), 1) << "the load is an edit";
+    edit_history_undo(editor_session.history);
     EXPECT_EQ(world_map.layer1[3], 0);
     ASSERT_EQ(chdir(cwd), 0);
 }

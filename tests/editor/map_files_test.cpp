@@ -111,13 +111,15 @@ protected:
                    map.layer1 == o.map.layer1 && upper == o.upper && collision == o.collision;
         }
     };
-    static Snapshot snapshot() { return {world_map, upper_layers, collision_grid}; }
+    static Snapshot snapshot(const World& world = world_model) {
+        return {world.map, world.upper_layers, world.collision_grid};
+    }
 
     // Marks the world so that any load would show.
-    static void mark_world() {
-        world_map.layer1[3] = 11;
-        upper_layers[2][40] = 12;
-        collision_grid[100] = 13;
+    static void mark_world(World& world = world_model) {
+        world.map.layer1[3] = 11;
+        world.upper_layers[2][40] = 12;
+        world.collision_grid[100] = 13;
     }
 
     fs::path dir;
@@ -254,14 +256,14 @@ TEST_F(MapFiles, BadMapFilesAreRefusedAndTheWorldStaysAsItWas) {
         {"an empty file", true, {}, FILE_REFUSED, short_text},
     };
     for (const Case& c : cases) {
-        world_reset();
-        mark_world();
-        const Snapshot before = snapshot();
+        World world;
+        mark_world(world);
+        const Snapshot before = snapshot(world);
         notices.clear();
         const std::string name = std::string(c.name) + ".map";
         if (c.make) write_bytes(dir / name, c.disk);
-        EXPECT_EQ(load_map(name.c_str()), c.result) << c.name;
-        EXPECT_TRUE(snapshot() == before) << c.name;
+        EXPECT_EQ(load_map(world, name.c_str()), c.result) << c.name;
+        EXPECT_TRUE(snapshot(world) == before) << c.name;
         EXPECT_TRUE(one_notice("Load map", c.text)) << c.name;
     }
     // The complete file of the same kind loads: the cases above fail only
@@ -291,14 +293,14 @@ TEST_F(MapFiles, BadPrefabFilesAreRefusedAndTheSlotStaysAsItWas) {
     cases[2].disk[500] = 26;
     cases[4].disk[0] = 32, cases[4].disk[1] = 11;  // byte 32 is width 31
     for (Case& c : cases) {
-        world_reset();
-        prefab_slots[1][30] = 99;
-        const auto before = prefab_slots;
+        World world;
+        world.prefab_slots[1][30] = 99;
+        const auto before = world.prefab_slots;
         notices.clear();
         const std::string name = std::string(c.name) + ".pfb";
         if (c.make) write_bytes(dir / name, c.disk);
-        EXPECT_EQ(load_prefab(2, name.c_str()), c.result) << c.name;
-        EXPECT_EQ(prefab_slots, before) << c.name;
+        EXPECT_EQ(load_prefab(world, 2, name.c_str()), c.result) << c.name;
+        EXPECT_EQ(world.prefab_slots, before) << c.name;
         EXPECT_TRUE(one_notice("WARNING", c.text)) << c.name;
     }
     // Slot numbers outside 1 to 6 touch nothing.

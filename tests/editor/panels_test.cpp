@@ -4,11 +4,11 @@
 #include "editor/editor_dialogs.h"
 #include "editor/map_editor_panel.h"
 #include "editor/prefab_editor_panel.h"
-#include "game/world.h"
 #include "tests/support/headless.h"
 #include "ui/dialog_hit_test.h"
 #include "ui/dialog_layout.h"
 #include "ui/text_list.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -133,9 +133,19 @@ struct PrefabPanel {
     std::vector<DialogRecord> rs;
     int n = 0;
 
+    // The panel of slot `slot` of the program's world, as the editor builds it.
     PrefabPanel(int slot, int selected) {
         prefab_panel_texts_init(texts);
         n = build_prefab_layout(slot, selected);
+        read_records();
+    }
+    // The panel of a prefab of the test's own, into the same layout.
+    PrefabPanel(const Prefab& prefab, int selected) {
+        prefab_panel_texts_init(texts);
+        n = build_prefab_panel(prefab, selected, prefab_layout);
+        read_records();
+    }
+    void read_records() {
         std::size_t end = 0;
         rs = records(DialogLayout(prefab_layout), &end);
         EXPECT_EQ(prefab_layout[end], LAYOUT_END);
@@ -229,10 +239,10 @@ TEST(PrefabEditorPanel, SelectionCollisionAndLayerShown) {
         {"no selection", 0, KEEP, "Off\xAC", "Currently:\xAC", -1, -1},
     };
     for (const Case& c : cases) {
-        world_reset();
+        Prefab prefab = default_prefab();
         if (c.layer_code != KEEP)
-            prefab_slots[0][prefab_layer_word(c.selected)] = c.layer_code;
-        const PrefabPanel p(1, c.selected);
+            prefab[prefab_layer_word(c.selected)] = c.layer_code;
+        const PrefabPanel p(prefab, c.selected);
         EXPECT_EQ(p.n, 8) << c.name;
         EXPECT_EQ(p.text_at(190, 360), c.collision) << c.name;
         EXPECT_EQ(p.text_at(420, 275), c.layer_text) << c.name;
@@ -292,11 +302,11 @@ TEST(PrefabEditorPanel, SizesThePanelCannotShowKeepOnlyTheFixedControls) {
         {"negative both", -6, -6, 0},
     };
     for (const Case& c : cases) {
-        world_reset();
-        prefab_slots[0][0] = c.w;
-        prefab_slots[0][1] = c.h;
+        Prefab prefab = default_prefab();
+        prefab[0] = c.w;
+        prefab[1] = c.h;
         prefab_layout.fill(0x7777);
-        const PrefabPanel p(1, 1);
+        const PrefabPanel p(prefab, 1);
         EXPECT_EQ(p.n, c.n) << c.name;
         EXPECT_EQ(p.rs.size(), static_cast<std::size_t>(c.n + 17 + (c.n > 0 ? 1 : 0))) << c.name;
         // Exit is control n + 1 and nothing covers it.

@@ -15,17 +15,17 @@ struct Cell {
     int value;
 };
 
-int value_at(const Cell& c) {
-    const int index = c.column + c.row * world_map.width;
-    return c.layer == 0 ? collision_grid[index] : world_layer(c.layer)[index];
+int value_at(World& world, const Cell& c) {
+    const int index = c.column + c.row * world.map.width;
+    return c.layer == 0 ? world.collision_grid[index] : world_layer(world, c.layer)[index];
 }
 
 // Counts the non-zero cells of layers 1 to 6 (all empty at start-up), so
 // that a tile written anywhere shows.
-int changed_cells() {
+int changed_cells(World& world) {
     int count = 0;
     for (int k = 1; k <= LAYER_COUNT; ++k)
-        for (int32_t v : world_layer(k)) count += v != 0;
+        for (int32_t v : world_layer(world, k)) count += v != 0;
     return count;
 }
 
@@ -43,56 +43,54 @@ Prefab filled_prefab(int w, int h, int layer) {
     return p;
 }
 
-class PlacePrefab : public ::testing::Test {
-protected:
-    void SetUp() override { world_reset(); }
-    void TearDown() override { world_reset(); }
-};
-
-TEST_F(PlacePrefab, StartUpPrefabAtTheEditCell) {
-    const CollisionGrid grid_before = collision_grid;
-    place_prefab(10 + 6 * 26, prefab_slots[0]);
+// Every test stamps into a world of its own, made at the start values.
+TEST(PlacePrefab, StartUpPrefabAtTheEditCell) {
+    World world;
+    const CollisionGrid grid_before = world.collision_grid;
+    place_prefab(world, 10 + 6 * 26, world.prefab_slots[0]);
     const Cell expected[] = {
         {10, 6, 6, 56}, {11, 6, 6, 57}, {10, 7, 6, 58}, {11, 7, 6, 59},
         {10, 8, 5, 60}, {11, 8, 5, 61}, {10, 9, 5, 62}, {11, 9, 5, 63},
         {10, 9, 0, 1},  {11, 9, 0, 1},
     };
     for (const Cell& c : expected)
-        EXPECT_EQ(value_at(c), c.value) << c.column << "," << c.row << " layer " << c.layer;
+        EXPECT_EQ(value_at(world, c), c.value) << c.column << "," << c.row << " layer " << c.layer;
     // Nothing else: eight tiles and two more blocked cells.
-    EXPECT_EQ(changed_cells(), 8);
+    EXPECT_EQ(changed_cells(world), 8);
     int blocked_added = 0;
-    for (int i = 0; i < MAP_CAPACITY; ++i) blocked_added += collision_grid[i] != grid_before[i];
+    for (int i = 0; i < MAP_CAPACITY; ++i) blocked_added += world.collision_grid[i] != grid_before[i];
     EXPECT_EQ(blocked_added, 2);
     // The top rows' collision values of 0 leave the grid as it was.
-    EXPECT_EQ(collision_grid[10 + 6 * 26], 0);
+    EXPECT_EQ(world.collision_grid[10 + 6 * 26], 0);
 }
 
-TEST_F(PlacePrefab, ZerosAndUnknownLayerCodesPlaceNothing) {
+TEST(PlacePrefab, ZerosAndUnknownLayerCodesPlaceNothing) {
+    World world;
     Prefab p{};
     p[0] = 3;
     p[1] = 1;
     const int32_t pairs[] = {7, 5, 3, 0, 0, 9};  // code 7, tile 0, code 0
     for (int i = 0; i < 6; ++i) p[2 + i] = pairs[i];
-    world_layer(3)[100 + 1] = 44;  // tile 0 does not clear what is there
-    place_prefab(100, p);
-    EXPECT_EQ(changed_cells(), 1);
-    EXPECT_EQ(world_layer(3)[101], 44);
+    world_layer(world, 3)[100 + 1] = 44;  // tile 0 does not clear what is there
+    place_prefab(world, 100, p);
+    EXPECT_EQ(changed_cells(world), 1);
+    EXPECT_EQ(world_layer(world, 3)[101], 44);
 }
 
-TEST_F(PlacePrefab, PastTheRightEdgeItGoesOnInTheNextRow) {
+TEST(PlacePrefab, PastTheRightEdgeItGoesOnInTheNextRow) {
+    World world;
     // 3 x 2 at column 24 of a 26-wide map: the third column wraps to the
     // next row's first cell, as the map's cells run on.
-    place_prefab(24 + 5 * 26, filled_prefab(3, 2, 2));
+    place_prefab(world, 24 + 5 * 26, filled_prefab(3, 2, 2));
     const Cell expected[] = {
         {24, 5, 2, 1}, {25, 5, 2, 2}, {0, 6, 2, 3}, {24, 6, 2, 4}, {25, 6, 2, 5}, {0, 7, 2, 6},
     };
     for (const Cell& c : expected)
-        EXPECT_EQ(value_at(c), c.value) << c.column << "," << c.row;
-    EXPECT_EQ(changed_cells(), 6);
+        EXPECT_EQ(value_at(world, c), c.value) << c.column << "," << c.row;
+    EXPECT_EQ(changed_cells(world), 6);
 }
 
-TEST_F(PlacePrefab, NearTheMapsEndsOnlyCellsInsideTheMapAreWritten) {
+TEST(PlacePrefab, NearTheMapsEndsOnlyCellsInsideTheMapAreWritten) {
     struct Case {
         const char* name;
         int width, height;  // of the map
@@ -109,37 +107,38 @@ TEST_F(PlacePrefab, NearTheMapsEndsOnlyCellsInsideTheMapAreWritten) {
         {"far beyond the map", 26, 25, 5000, 2, 4, 0, 0},
     };
     for (const Case& c : cases) {
-        world_reset();
-        world_map.width = c.width;
-        world_map.height = c.height;
-        collision_grid.fill(0);
+        World world;
+        world.map.width = c.width;
+        world.map.height = c.height;
+        world.collision_grid.fill(0);
         // A stray write into spare cells or past the layers would show here:
         // the arrays are checked whole, and the prefab's values are non-zero.
-        place_prefab(c.cell, filled_prefab(c.w, c.h, 4));
+        place_prefab(world, c.cell, filled_prefab(c.w, c.h, 4));
         int tiles = 0, blocked = 0;
         for (int i = 0; i < MAP_CAPACITY; ++i) {
             const bool inside = i < c.width * c.height;
-            tiles += world_layer(4)[i] != 0;
-            blocked += collision_grid[i] != 0;
+            tiles += world_layer(world, 4)[i] != 0;
+            blocked += world.collision_grid[i] != 0;
             if (!inside) {
-                EXPECT_EQ(world_layer(4)[i], 0) << c.name << " spare cell " << i;
-                EXPECT_EQ(collision_grid[i], 0) << c.name << " spare cell " << i;
+                EXPECT_EQ(world_layer(world, 4)[i], 0) << c.name << " spare cell " << i;
+                EXPECT_EQ(world.collision_grid[i], 0) << c.name << " spare cell " << i;
             }
         }
         EXPECT_EQ(tiles, c.inside) << c.name;
         EXPECT_EQ(blocked, c.inside) << c.name;
-        EXPECT_EQ(world_layer(4)[c.width * c.height - 1], c.last_value) << c.name;
-        EXPECT_EQ(changed_cells(), c.inside) << c.name;  // no other layer touched
+        EXPECT_EQ(world_layer(world, 4)[c.width * c.height - 1], c.last_value) << c.name;
+        EXPECT_EQ(changed_cells(world), c.inside) << c.name;  // no other layer touched
     }
 }
 
-TEST_F(PlacePrefab, PrefabsThatDoNotFitTheirSlotPlaceNothing) {
+TEST(PlacePrefab, PrefabsThatDoNotFitTheirSlotPlaceNothing) {
+    World world;
     for (auto [w, h] : {std::pair{0, 4}, {2, 0}, {-2, 4}, {-2, -4}, {31, 11}, {100000, 100000}}) {
         Prefab p = filled_prefab(1, 1, 1);
         p[0] = w;
         p[1] = h;
-        place_prefab(100, p);
-        EXPECT_EQ(changed_cells(), 0) << w << "x" << h;
+        place_prefab(world, 100, p);
+        EXPECT_EQ(changed_cells(world), 0) << w << "x" << h;
     }
 }
 

@@ -5,10 +5,10 @@
 #include "editor/map_files.h"
 #include "editor/prefab_editor.h"
 #include "editor/prefab_editor_panel.h"
-#include "game/world.h"
 #include "tests/game/test_art.h"
 #include "tests/ui/scripted_input.h"
 #include "ui/dialog_runner.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -145,8 +145,8 @@ TEST_F(PrefabEditor, NewTakesSizesThePanelShowsAndRefusesTheRest) {
         {"negative height", "3", "-2", 0, 0, 0},
         {"beyond 32 bits", "99999999999", "1", 0, 0, 0},
     };
+    // Each case opens the editor on slot 1 as the last one left it.
     for (const Case& c : cases) {
-        world_reset();
         prefab_editor_open(state_);
         state_.selected_cell = 5;
         const Prefab before = prefab_slots[0];

@@ -1,6 +1,6 @@
 // Fuzz target: connect requests taken in by a listener, repeated, from
 // several senders, with accepted connections closed between them.
-#include "net/reliable.h"
+#include "net/internal/reliable.h"
 #include "tests/fuzz/feed_driver.h"
 
 #include <vector>

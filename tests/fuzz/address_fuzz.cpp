@@ -1,7 +1,7 @@
 // Fuzz target: the address parsers of the internet and local host drivers,
 // and the internet driver's text written back from what it parsed.
-#include "net/drivers/internet.h"
-#include "net/drivers/local_host.h"
+#include "net/internal/internet.h"
+#include "net/internal/local_host.h"
 #include "net/netlib.h"
 
 #include <arpa/inet.h>

@@ -1,8 +1,8 @@
 // Fuzz target: the configuration reader over any file content, through the
 // section and pair readers and every driver's settings readers.
-#include "net/config.h"
-#include "net/drivers/internet.h"
-#include "net/reliable.h"
+#include "net/internal/config_values.h"
+#include "net/internal/internet.h"
+#include "net/internal/reliable.h"
 #include "tests/fuzz/feed_driver.h"
 
 #include <cstdio>

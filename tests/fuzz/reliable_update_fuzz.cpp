@@ -1,6 +1,6 @@
 // Fuzz target: packets taken in by a connected connection's updates,
 // interleaved with the message operations and clock steps the input picks.
-#include "net/reliable.h"
+#include "net/internal/reliable.h"
 #include "tests/fuzz/feed_driver.h"
 
 #include <cstring>

@@ -10,11 +10,11 @@
 
 namespace {
 
-std::vector<std::string> lines() {
+std::vector<std::string> lines(const Console& c = console) {
     std::vector<std::string> all;
     for (int n = 0; n < CONSOLE_LINES; n++) {
         char line[CONSOLE_LINE_SIZE];
-        console_line(n, line, sizeof line);
+        console_line(c, n, line, sizeof line);
         all.emplace_back(line);
     }
     return all;
@@ -41,11 +41,14 @@ TEST(Console, ScrollsOnceNineLinesAreInUse) {
         {25, 9, {"m17", "m18", "m19", "m20", "m21", "m22", "m23", "m24", "m25"}},
     };
     for (const Case& c : cases) {
-        game_setup();
+        Console greeted;  // as game set-up leaves it
+        console_clear(greeted);
+        console_add(greeted, GREETING);
+        console_add(greeted, VERSION_LINE);
         for (int i = 1; i <= c.added; i++)
-            console_add(("m" + std::to_string(i)).c_str());
-        EXPECT_EQ(console_count, c.count) << c.added << " added";
-        EXPECT_EQ(lines(), c.expected) << c.added << " added";
+            console_add(greeted, ("m" + std::to_string(i)).c_str());
+        EXPECT_EQ(greeted.count, c.count) << c.added << " added";
+        EXPECT_EQ(lines(greeted), c.expected) << c.added << " added";
     }
 }
 

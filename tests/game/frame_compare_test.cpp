@@ -7,13 +7,15 @@
 // with made-up art and with the project's own datafiles.
 #include "game/console.h"
 #include "game/draw_item.h"
+#include "game/frame_state.h"
 #include "game/game_setup.h"
-#include "game/movement.h"
+#include "game/local_player.h"
 #include "game/program.h"
 #include "game/renderer.h"
-#include "game/world.h"
 #include "tests/data/loaded_datafile.h"
 #include "tests/support/headless.h"
+#include "world/cell_index.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 

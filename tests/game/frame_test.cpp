@@ -1,11 +1,14 @@
 // Frame steps without a display: the play keys and one whole drawn frame.
 #include "game/console.h"
-#include "game/frame_loop.h"
+#include "game/frame_pacing.h"
+#include "game/frame_state.h"
 #include "game/game_setup.h"
-#include "game/movement.h"
+#include "game/local_player.h"
 #include "game/renderer.h"
-#include "game/world.h"
+#include "shell/frame_loop.h"
 #include "tests/game/test_art.h"
+#include "world/cell_index.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 

@@ -2,19 +2,22 @@
 // name entry, the pause menu and the chat line inside a frame, and the close
 // request in and out of dialogs.
 #include "game/console.h"
-#include "game/frame_loop.h"
+#include "game/frame_state.h"
 #include "game/game_setup.h"
 #include "game/program.h"
 #include "game/start_menu.h"
-#include "game/world.h"
+#include "shell/frame_loop.h"
 #include "tests/game/test_art.h"
 #include "tests/ui/script_steps.h"
 #include "ui/dialog_runner.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,23 @@ std::string line(int n) {
 }
 
 const std::string LONG_TEXT = "abcdefghijklmnopqrstuvwxyz0123456789XYZW";  // 40 characters
+
+// Every case of a table below is a test of its own, run on the program's
+// state as the fixture sets it up.
+template <typename Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (char ch : std::string(info.param.name))
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name + "_" + std::to_string(info.index);
+}
+
+// A failing case is printed by its name.
+template <typename Case>
+    requires requires(const Case& c) { std::string(c.name); }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Menus : public ::testing::Test {
 protected:
@@ -74,14 +94,16 @@ protected:
     TestArt art;
 };
 
-TEST_F(Menus, StartMenuQuitsOrAsksForTheName) {
-    struct Case {
-        const char* name;
-        Steps steps;
-        int quit;
-        const char* player_name;
-        int passes;  // of both dialogs; the name entry's first pass sees the main menu's last step
-    } cases[] = {
+struct StartMenuCase {
+    const char* name;
+    Steps steps;
+    int quit;
+    const char* player_name;
+    int passes;  // of both dialogs; the name entry's first pass sees the main menu's last step
+};
+
+std::vector<StartMenuCase> start_menu_cases() {
+    return {
         {"Quit skips the name entry", {click(MAIN_QUIT)}, 1, "old", 1},
         {"a close in the main menu", {{}, closed()}, 1, "old", 2},
         {"Start Game, a name, OK", then(then({click(START_GAME)}, typed("Ada 7")), {click(NAME_OK)}), 0, "Ada 7",
@@ -96,19 +118,23 @@ TEST_F(Menus, StartMenuQuitsOrAsksForTheName) {
          0, "Alex", 9},
         {"a close in the name entry", then(then({click(START_GAME)}, typed("Di")), {closed()}), 1, "Di", 6},
     };
-    for (const Case& c : cases) {
-        quit_requested = 0;
-        std::strcpy(player(1).name, "old");
-        Script script;
-        script.steps = c.steps;
-        use_script(script);
-        run_start_menu();
-        EXPECT_EQ(quit_requested, c.quit) << c.name;
-        EXPECT_EQ(std::string(player(1).name), c.player_name) << c.name;
-        EXPECT_EQ(script.passes, c.passes) << c.name;
-        EXPECT_EQ(script.ran_out, 0) << c.name;
-    }
 }
+
+class StartMenu : public Menus, public ::testing::WithParamInterface<StartMenuCase> {};
+
+TEST_P(StartMenu, QuitsOrAsksForTheName) {
+    const StartMenuCase& c = GetParam();
+    Script script;
+    script.steps = c.steps;
+    use_script(script);
+    run_start_menu();
+    EXPECT_EQ(quit_requested, c.quit);
+    EXPECT_EQ(std::string(player(1).name), c.player_name);
+    EXPECT_EQ(script.passes, c.passes);
+    EXPECT_EQ(script.ran_out, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, StartMenu, ::testing::ValuesIn(start_menu_cases()), case_name<StartMenuCase>);
 
 TEST_F(Menus, NameEntryShowsOverTheTitleAloneAndSetUpKeepsTheName) {
     Script script;
@@ -131,14 +157,16 @@ TEST_F(Menus, NameEntryShowsOverTheTitleAloneAndSetUpKeepsTheName) {
     EXPECT_EQ(std::string(player(1).name), "");
 }
 
-TEST_F(Menus, PauseMenuResultsAndTheRestOfTheFrame) {
+struct PauseMenuCase {
+    const char* name;
+    Steps steps;  // after the pause menu's first pass
+    int quit;
+    int passes;
+};
+
+std::vector<PauseMenuCase> pause_menu_cases() {
     constexpr int DRIVER_CANCEL[] = {290, 275};
-    struct Case {
-        const char* name;
-        Steps steps;  // after the pause menu's first pass
-        int quit;
-        int passes;
-    } cases[] = {
+    return {
         {"Continue", {click(CONTINUE)}, 0, 2},
         // The map editor's panel opens over the map; its "Continue" returns.
         {"Level Editor, then the editor's Continue", {click(LEVEL_EDITOR), {}, click(MAP_EDITOR_CONTINUE)}, 0, 5},
@@ -147,19 +175,24 @@ TEST_F(Menus, PauseMenuResultsAndTheRestOfTheFrame) {
         {"KEY_TILDE", {tilde()}, 0, 2},
         {"Quit", {click(PAUSE_QUIT_AT)}, 1, 2},
     };
-    for (const Case& c : cases) {
-        SetUp();
-        Script script;
-        script.steps = then({{}}, c.steps);
-        // Keypad * is down too: its print comes after the menu in the frame.
-        frames(script, {KEY_F12, KEY_ASTERISK});
-        EXPECT_EQ(quit_requested, c.quit) << c.name;
-        EXPECT_EQ(script.passes, c.passes) << c.name;
-        EXPECT_EQ(script.ran_out, 0) << c.name;
-        EXPECT_EQ(console_count, 4) << c.name << ": the rest of the frame ran";
-        EXPECT_EQ(player(1).active, 1) << c.name;
-    }
 }
+
+class PauseMenu : public Menus, public ::testing::WithParamInterface<PauseMenuCase> {};
+
+TEST_P(PauseMenu, ResultsAndTheRestOfTheFrame) {
+    const PauseMenuCase& c = GetParam();
+    Script script;
+    script.steps = then({{}}, c.steps);
+    // Keypad * is down too: its print comes after the menu in the frame.
+    frames(script, {KEY_F12, KEY_ASTERISK});
+    EXPECT_EQ(quit_requested, c.quit);
+    EXPECT_EQ(script.passes, c.passes);
+    EXPECT_EQ(script.ran_out, 0);
+    EXPECT_EQ(console_count, 4) << "the rest of the frame ran";
+    EXPECT_EQ(player(1).active, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, PauseMenu, ::testing::ValuesIn(pause_menu_cases()), case_name<PauseMenuCase>);
 
 TEST_F(Menus, PauseMenuOpensInEveryFrameF12IsDownAndOnlyThen) {
     Script none;
@@ -173,13 +206,15 @@ TEST_F(Menus, PauseMenuOpensInEveryFrameF12IsDownAndOnlyThen) {
     EXPECT_EQ(quit_requested, 0);
 }
 
-TEST_F(Menus, ChatLineStoresAndPrintsUnlessCancelled) {
-    struct Case {
-        const char* name;
-        Steps steps;
-        const char* chat;     // the local chat afterwards
-        int lines;            // console lines afterwards (two after set-up)
-    } cases[] = {
+struct ChatCase {
+    const char* name;
+    Steps steps;
+    const char* chat;  // the local chat afterwards
+    int lines;         // console lines afterwards (two after set-up)
+};
+
+std::vector<ChatCase> chat_cases() {
+    return {
         {"Send", then(typed("hi there"), {click(SEND)}), "hi there", 3},
         {"Send with nothing typed", {click(SEND)}, "", 3},
         {"KEY_TILDE sends too", then(typed("abc"), {tilde()}), "abc", 3},
@@ -188,17 +223,22 @@ TEST_F(Menus, ChatLineStoresAndPrintsUnlessCancelled) {
         {"40 characters send 36", then(typed(LONG_TEXT), {click(SEND)}), "abcdefghijklmnopqrstuvwxyz0123456789", 3},
         {"a typed '$' never reaches the line", then(typed("a$b"), {click(SEND)}), "ab", 3},
     };
-    for (const Case& c : cases) {
-        SetUp();
-        Script script;
-        script.steps = c.steps;
-        frames(script, {KEY_T});
-        EXPECT_EQ(std::string(player(1).chat), c.chat) << c.name;
-        EXPECT_EQ(console_count, c.lines) << c.name;
-        EXPECT_EQ(line(2), c.lines == 3 ? c.chat : "") << c.name;
-        EXPECT_EQ(script.ran_out, 0) << c.name;
-    }
 }
+
+class ChatLine : public Menus, public ::testing::WithParamInterface<ChatCase> {};
+
+TEST_P(ChatLine, StoresAndPrintsUnlessCancelled) {
+    const ChatCase& c = GetParam();
+    Script script;
+    script.steps = c.steps;
+    frames(script, {KEY_T});
+    EXPECT_EQ(std::string(player(1).chat), c.chat);
+    EXPECT_EQ(console_count, c.lines);
+    EXPECT_EQ(line(2), c.lines == 3 ? c.chat : "");
+    EXPECT_EQ(script.ran_out, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, ChatLine, ::testing::ValuesIn(chat_cases()), case_name<ChatCase>);
 
 TEST_F(Menus, CloseRequestQuitsInTheFrameItIsSeen) {
     Script none;
@@ -210,23 +250,26 @@ TEST_F(Menus, CloseRequestQuitsInTheFrameItIsSeen) {
     EXPECT_EQ(none.passes, 0);
 }
 
-TEST_F(Menus, CloseRequestWhileAMenuIsOpenEndsItAndTheGame) {
-    for (int menu_key : {KEY_F12, KEY_T}) {
-        SetUp();
-        Script script;
-        script.steps = then(typed("zz"), {closed()});
-        // The window is closed while the dialog shows its last pass.
-        const int last = static_cast<int>(script.steps.size()) - 1;
-        script.on_present = [&](BITMAP*, int pass) {
-            if (pass == last)
-                close_requested = 1;
-        };
-        frames(script, {menu_key});
-        EXPECT_EQ(quit_requested, 1) << menu_key;
-        EXPECT_EQ(std::string(player(1).chat), "old") << menu_key;
-        EXPECT_EQ(console_count, 2) << menu_key;
-        EXPECT_EQ(script.ran_out, 0) << menu_key;
-    }
+class CloseInAMenu : public Menus, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CloseInAMenu, EndsItAndTheGame) {
+    const int menu_key = GetParam();
+    Script script;
+    script.steps = then(typed("zz"), {closed()});
+    // The window is closed while the dialog shows its last pass.
+    const int last = static_cast<int>(script.steps.size()) - 1;
+    script.on_present = [&](BITMAP*, int pass) {
+        if (pass == last)
+            close_requested = 1;
+    };
+    frames(script, {menu_key});
+    EXPECT_EQ(quit_requested, 1) << menu_key;
+    EXPECT_EQ(std::string(player(1).chat), "old") << menu_key;
+    EXPECT_EQ(console_count, 2) << menu_key;
+    EXPECT_EQ(script.ran_out, 0) << menu_key;
 }
+
+// The pause menu and the chat line.
+INSTANTIATE_TEST_SUITE_P(Menus, CloseInAMenu, ::testing::Values(KEY_F12, KEY_T));
 
 }  // namespace

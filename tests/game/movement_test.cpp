@@ -1,9 +1,11 @@
 // The local player's movement step and the facing overlay.
-#include "game/movement.h"
+#include "game/frame_state.h"
+#include "game/local_player.h"
 #include "game/program.h"
 #include "game/renderer.h"
-#include "game/world.h"
 #include "tests/game/test_art.h"
+#include "world/cell_index.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -12,41 +14,32 @@
 
 namespace {
 
-struct Keys {
-    bool left, right, up, down;
-};
-
-void press(Keys k) {
-    std::memset(const_cast<char*>(key), 0, KEY_MAX);
-    key[KEY_LEFT] = k.left;
-    key[KEY_RIGHT] = k.right;
-    key[KEY_UP] = k.up;
-    key[KEY_DOWN] = k.down;
-}
-
-class Movement : public ::testing::Test {
-protected:
-    void SetUp() override {
-        headless_allegro(16);
-        world_reset();
-        movement_reset();
-        place(0, 1);
-        player(1).facing = DIR_RIGHT;
-        player(1).frame = FRAME_STAND;
-        press({});
-    }
-    void TearDown() override { press({}); }
-    static void place(int16_t x, int16_t y) {
-        player(1).x = x;
-        player(1).y = y;
-    }
-    static void block(int c, int r) { collision_grid[c + r * 26] = 1; }
-};
+using Keys = MoveKeys;
 
 constexpr Keys NONE{}, LEFT{true, false, false, false}, RIGHT{false, true, false, false},
     UP{false, false, true, false}, DOWN{false, false, false, true};
 
-TEST_F(Movement, StepsAndDirectionsPerKeyCombination) {
+// One walker on a world of its own, both at their start values; player 1
+// stands where the game puts it, facing right.
+struct Walk {
+    World world;
+    Movement walker;
+    Walk() {
+        place(0, 1);
+        me().facing = DIR_RIGHT;
+        me().frame = FRAME_STAND;
+        me().active = 1;
+    }
+    PlayerRecord& me() { return world_player(world, walker.player); }
+    void place(int16_t x, int16_t y) {
+        me().x = x;
+        me().y = y;
+    }
+    void block(int c, int r) { world.collision_grid[c + r * 26] = 1; }
+    int step(Keys keys) { return move_player(walker, world, keys); }
+};
+
+TEST(Movement, StepsAndDirectionsPerKeyCombination) {
     struct Case {
         const char* name;
         Keys keys;
@@ -66,20 +59,19 @@ TEST_F(Movement, StepsAndDirectionsPerKeyCombination) {
         {"none keeps the direction", NONE, 0, 0, DIR_RIGHT, DIR_DOWN},
     };
     for (const Case& c : cases) {
-        SetUp();
-        place(100, 101);  // well inside the map
-        walk_dir = DIR_DOWN;
-        press(c.keys);
-        int cell = move_local_player();
-        EXPECT_EQ(player(1).x, 100 + c.dx) << c.name;
-        EXPECT_EQ(player(1).y, 101 + c.dy) << c.name;
-        EXPECT_EQ(player(1).facing, c.facing) << c.name;
-        EXPECT_EQ(walk_dir, c.dir) << c.name;
-        EXPECT_EQ(cell, cell_index(player(1).x, player(1).y, 26, 25)) << c.name;
+        Walk walk;
+        walk.place(100, 101);  // well inside the map
+        walk.walker.walk_dir = DIR_DOWN;
+        int cell = walk.step(c.keys);
+        EXPECT_EQ(walk.me().x, 100 + c.dx) << c.name;
+        EXPECT_EQ(walk.me().y, 101 + c.dy) << c.name;
+        EXPECT_EQ(walk.me().facing, c.facing) << c.name;
+        EXPECT_EQ(walk.walker.walk_dir, c.dir) << c.name;
+        EXPECT_EQ(cell, cell_index(walk.me().x, walk.me().y, 26, 25)) << c.name;
     }
 }
 
-TEST_F(Movement, WalkFrameTable) {
+TEST(Movement, WalkFrameTable) {
     struct Case { bool walking; int frame_before, counter, frame_after; } cases[] = {
         {false, 2, 0, 2}, {false, 4, 5, 2}, {false, 6, 3, 2},
         {true, 2, 0, 3},  {true, 2, 3, 3},  {true, 2, 5, 3},
@@ -89,37 +81,35 @@ TEST_F(Movement, WalkFrameTable) {
     const Keys walks[] = {LEFT, RIGHT, UP, DOWN, {true, false, true, false}, {false, true, false, true}};
     for (const Case& c : cases) {
         for (Keys k : c.walking ? std::vector<Keys>(std::begin(walks), std::end(walks)) : std::vector<Keys>{NONE}) {
-            SetUp();
-            place(100, 101);
-            player(1).frame = static_cast<int16_t>(c.frame_before);
-            anim_counter = c.counter;
-            press(k);
-            move_local_player();
-            EXPECT_EQ(player(1).frame, c.frame_after)
+            Walk walk;
+            walk.place(100, 101);
+            walk.me().frame = static_cast<int16_t>(c.frame_before);
+            walk.walker.anim_counter = c.counter;
+            walk.step(k);
+            EXPECT_EQ(walk.me().frame, c.frame_after)
                 << "frame " << c.frame_before << " counter " << c.counter << " keys "
                 << k.left << k.right << k.up << k.down;
-            EXPECT_EQ(anim_counter, c.counter == 5 ? 0 : c.counter + 1);
+            EXPECT_EQ(walk.walker.anim_counter, c.counter == 5 ? 0 : c.counter + 1);
         }
     }
 }
 
-TEST_F(Movement, WalkingShowsFrameThreeAtOnceThenEverySixthFrame) {
-    press(RIGHT);
-    place(100, 101);
+TEST(Movement, WalkingShowsFrameThreeAtOnceThenEverySixthFrame) {
+    Walk walk;
+    walk.place(100, 101);
     std::vector<int> frames;
     for (int i = 0; i < 20; i++) {
-        move_local_player();
-        frames.push_back(player(1).frame);
+        walk.step(RIGHT);
+        frames.push_back(walk.me().frame);
     }
     // Counter 0 first: it reaches 5 in the sixth frame, and so on.
     const std::vector<int> expected = {3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 6, 6, 6};
     EXPECT_EQ(frames, expected);
-    press(NONE);
-    move_local_player();
-    EXPECT_EQ(player(1).frame, FRAME_STAND);
+    walk.step(NONE);
+    EXPECT_EQ(walk.me().frame, FRAME_STAND);
 }
 
-TEST_F(Movement, BlockedMovesAreUndoneWholeButStillAnimateAndTurn) {
+TEST(Movement, BlockedMovesAreUndoneWholeButStillAnimateAndTurn) {
     struct Cell { int c, r; };
     struct Case {
         const char* name;
@@ -140,49 +130,96 @@ TEST_F(Movement, BlockedMovesAreUndoneWholeButStillAnimateAndTurn) {
         {"down into the border", 0, -541, DOWN, {}, 0, -541, DIR_DOWN},
     };
     for (const Case& c : cases) {
-        SetUp();
-        place(c.x, c.y);
+        Walk walk;
+        walk.place(c.x, c.y);
         for (Cell b : c.blocked)
-            block(b.c, b.r);
-        press(c.keys);
-        move_local_player();
-        EXPECT_EQ(player(1).x, c.end_x) << c.name;
-        EXPECT_EQ(player(1).y, c.end_y) << c.name;
-        EXPECT_EQ(walk_dir, c.dir) << c.name;
-        EXPECT_EQ(player(1).frame, FRAME_WALK_FIRST) << c.name;
+            walk.block(b.c, b.r);
+        walk.step(c.keys);
+        EXPECT_EQ(walk.me().x, c.end_x) << c.name;
+        EXPECT_EQ(walk.me().y, c.end_y) << c.name;
+        EXPECT_EQ(walk.walker.walk_dir, c.dir) << c.name;
+        EXPECT_EQ(walk.me().frame, FRAME_WALK_FIRST) << c.name;
     }
 }
 
-TEST_F(Movement, TheDefaultBorderStopsThePlayer) {
+TEST(Movement, TheDefaultBorderStopsThePlayer) {
+    Walk walk;
     // Walking left from the start reaches column 1 and no further.
-    press(LEFT);
     for (int i = 0; i < 200; i++)
-        move_local_player();
-    EXPECT_EQ(cell_index(player(1).x, player(1).y, 26, 25) % 26, 1);
-    press(UP);
+        walk.step(LEFT);
+    EXPECT_EQ(cell_index(walk.me().x, walk.me().y, 26, 25) % 26, 1);
     for (int i = 0; i < 200; i++)
-        move_local_player();
-    EXPECT_EQ(cell_index(player(1).x, player(1).y, 26, 25) / 26, 1);
+        walk.step(UP);
+    EXPECT_EQ(cell_index(walk.me().x, walk.me().y, 26, 25) / 26, 1);
 }
 
-TEST_F(Movement, LayerFourHidesUnderALayerTwoTile) {
-    world_layer(2)[cell_index(0, 1, 26, 25)] = 12;
-    world_layer(2)[cell_index(-6, 1, 26, 25) + 1] = 12;  // beside the next cell, not under it
-    EXPECT_EQ(move_local_player(), 166);
-    EXPECT_EQ(layer_visible[3], 0);
-    press(RIGHT);
-    EXPECT_EQ(move_local_player(), 167);  // x = -6: column 11
-    EXPECT_EQ(layer_visible[3], 1);
-    press(LEFT);
-    move_local_player();
-    EXPECT_EQ(layer_visible[3], 0);
+TEST(Movement, LayerFourHidesUnderALayerTwoTile) {
+    Walk walk;
+    world_layer(walk.world, 2)[cell_index(0, 1, 26, 25)] = 12;
+    world_layer(walk.world, 2)[cell_index(-6, 1, 26, 25) + 1] = 12;  // beside the next cell, not under it
+    EXPECT_EQ(walk.step(NONE), 166);
+    EXPECT_EQ(walk.world.layer_visible[3], 0);
+    EXPECT_EQ(walk.step(RIGHT), 167);  // x = -6: column 11
+    EXPECT_EQ(walk.world.layer_visible[3], 1);
+    walk.step(LEFT);
+    EXPECT_EQ(walk.world.layer_visible[3], 0);
 }
 
-TEST_F(Movement, AMapBeyondItsLimitsMovesNothing) {
-    world_map.width = 30;  // 30 x 25 cells would read past the collision grid
-    press(LEFT);
-    EXPECT_EQ(move_local_player(), 0);
-    EXPECT_EQ(player(1).x, 0);
+TEST(Movement, AMapBeyondItsLimitsMovesNothing) {
+    Walk walk;
+    walk.world.map.width = 30;  // 30 x 25 cells would read past the collision grid
+    EXPECT_EQ(walk.step(LEFT), 0);
+    EXPECT_EQ(walk.me().x, 0);
+}
+
+TEST(Movement, TwoWalkersOfOneWorldMoveTheirOwnPlayers) {
+    Walk walk;
+    Movement second;
+    second.player = 3;
+    world_player(walk.world, 3).x = 200;
+    world_player(walk.world, 3).y = 101;
+    world_player(walk.world, 3).frame = FRAME_STAND;
+    walk.step(LEFT);
+    move_player(second, walk.world, RIGHT);
+    move_player(second, walk.world, RIGHT);
+    EXPECT_EQ(walk.me().x, 6);
+    EXPECT_EQ(walk.walker.walk_dir, DIR_LEFT);
+    EXPECT_EQ(walk.walker.anim_counter, 1);
+    EXPECT_EQ(world_player(walk.world, 3).x, 188);
+    EXPECT_EQ(world_player(walk.world, 3).facing, DIR_RIGHT);
+    EXPECT_EQ(second.walk_dir, DIR_RIGHT);
+    EXPECT_EQ(second.anim_counter, 2);
+}
+
+// The Allegro side: the arrow keys of key[] move player 1 of the program's
+// world through the local walker, one step after the other.
+TEST(LocalPlayer, FollowsTheArrowKeysOfTheKeyArray) {
+    headless_allegro(16);
+    world_reset();
+    movement_reset();
+    player(1).x = 100;
+    player(1).y = 101;
+    player(1).frame = FRAME_STAND;
+    struct Step {
+        int key_code;
+        int dx, dy, dir;
+    } steps[] = {
+        {KEY_LEFT, 6, 0, DIR_LEFT}, {KEY_RIGHT, -6, 0, DIR_RIGHT}, {KEY_UP, 0, 6, DIR_UP}, {KEY_DOWN, 0, -6, DIR_DOWN},
+        {KEY_SPACE, 0, 0, DIR_DOWN},
+    };
+    int counter = 0;
+    for (const Step& s : steps) {
+        std::memset(const_cast<char*>(key), 0, KEY_MAX);
+        key[s.key_code] = 1;
+        const int16_t x = player(1).x, y = player(1).y;
+        const int cell = move_local_player();
+        EXPECT_EQ(player(1).x, x + s.dx) << s.key_code;
+        EXPECT_EQ(player(1).y, y + s.dy) << s.key_code;
+        EXPECT_EQ(walk_dir, s.dir) << s.key_code;
+        EXPECT_EQ(anim_counter, ++counter) << s.key_code;
+        EXPECT_EQ(cell, cell_index(player(1).x, player(1).y, 26, 25)) << s.key_code;
+    }
+    std::memset(const_cast<char*>(key), 0, KEY_MAX);
 }
 
 // Rows: walk_dir 1 to 8; columns: overlay 9 to 20 before; cells: after.

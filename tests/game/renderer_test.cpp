@@ -1,8 +1,10 @@
 // The world renderer: cell_index, the visited cells with their clamps, the
 // three-pass depth order, missing items, and the players drawn per cell.
+#include "game/frame_state.h"
 #include "game/renderer.h"
-#include "game/world.h"
 #include "tests/game/test_art.h"
+#include "world/cell_index.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -161,10 +163,11 @@ TEST_F(DrawWorld, PlayersSitBetweenThePassesByVisitOrder) {
         {"layer 6 of an earlier cell", 6, 10, 5, 310, 180, true},
     };
     for (const Case& c : cases) {
-        world_reset();
-        SetUp();
-        put(c.layer, c.c, c.r, 9);
-        draw();
+        World layers;  // the case's one tile on otherwise empty layers
+        world_layer(layers, c.layer)[c.c + c.r * 26] = 9;
+        clear_bitmap(back_buffer);
+        draw_world(layers.map, world_layer(layers, 2), world_layer(layers, 3), world_layer(layers, 4),
+                   world_layer(layers, 5), world_layer(layers, 6), 0, 1, layers.layer_visible);
         int me = c.probe_x < 320 ? me_left : me_right;
         EXPECT_EQ(pixel(c.probe_x, c.probe_y), c.covers_player ? tile_colour(9) : me) << c.name;
     }
@@ -251,9 +254,8 @@ TEST_F(CellPlayers, RemotePlayersByActiveFlagFacingAndRow) {
         // py = 161: no visited row y (1 + 32 k) lies strictly inside 161..193.
         {"y = 16 meets no row", 1, -64, 16, 4, 3, false, false},
     };
+    // Each case writes every field of player 3 that the renderer reads.
     for (const Case& c : cases) {
-        world_reset();
-        SetUp();
         add_remote(3, c.active, static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), c.facing, c.frame);
         draw_players_only();
         const int px = 304 - c.x, py = 177 - c.y;

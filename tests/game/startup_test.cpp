@@ -1,6 +1,6 @@
 // The display fallback chain: without any display driver all four attempts
 // fail, each with its own message, in order, and the chain reports failure.
-#include "game/startup.h"
+#include "shell/startup.h"
 #include "tests/support/headless.h"
 
 #include <gtest/gtest.h>

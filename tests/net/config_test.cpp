@@ -1,7 +1,7 @@
 // Configuration file reader: section headers, pairs, comments, section ends,
 // over-long lines, numbers and yes/no values, and the loader's paths and
 // calling order. Every case reads a small file that the test writes.
-#include "net/config.h"
+#include "net/internal/config_values.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/probe_driver.h"
 

@@ -1,6 +1,6 @@
 // Library core: start-up and shutdown, the registry, automatic ids,
 // detection and initialisation, names tables, hooks and the pause.
-#include "net/core.h"
+#include "net/internal/core.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/probe_driver.h"
 

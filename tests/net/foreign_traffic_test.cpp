@@ -2,7 +2,7 @@
 // parties send at them: accept replies from another host, junk at a
 // listener, at a connecting side and at a joined connection, at a steady
 // rate as well as in bursts. A plain socket in a thread plays the sender.
-#include "net/reliable.h"
+#include "net/internal/reliable.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"

@@ -1,8 +1,9 @@
 // The internet driver on 127.0.0.1 with system-chosen ports: address texts,
 // targets, channel traffic, oversized datagrams, and reliable connections
 // between a listening and a connecting connection.
-#include "net/drivers/internet.h"
-#include "net/reliable.h"
+#include "net/internal/built_in_drivers.h"
+#include "net/internal/internet.h"
+#include "net/internal/reliable.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 
@@ -92,8 +93,12 @@ TEST(InternetAddress, SameHostComparesHostsNotPorts) {
         {"host:1", "host:1", false},  // an invalid host matches nothing
         {"", "", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(inet_same_host(c.sender, c.target), c.same) << c.sender << " / " << c.target;
+    // The driver's same_host operation, which the reliable layer asks, answers alike.
+    ASSERT_NE(internet_driver.same_host, nullptr);
+    for (const Case& c : cases) {
+        EXPECT_EQ(inet_same_host(c.sender, c.target) != 0, c.same) << c.sender << " / " << c.target;
+        EXPECT_EQ(internet_driver.same_host(c.sender, c.target) != 0, c.same) << c.sender << " / " << c.target;
+    }
 }
 
 class InternetTest : public NetTest {

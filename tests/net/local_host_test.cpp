@@ -1,6 +1,6 @@
 // The local host driver: port numbering, address texts, the ring of 16,
 // the 512-byte limit, truncating receive, sender texts and its settings.
-#include "net/drivers/local_host.h"
+#include "net/internal/local_host.h"
 #include "tests/net/support/net_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The reliable layer over the local host driver, against a raw peer that
 // sends and reads the layer's packets by hand: handshake, windows, ordering,
 // duplicates, acknowledgements, resending and malformed packets.
-#include "net/reliable.h"
+#include "net/internal/reliable.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"
@@ -10,6 +10,7 @@
 
 #include <malloc.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -286,6 +287,56 @@ TEST_F(ReliableTest, PacketsFromAnyoneButThePeerAreIgnored) {
     EXPECT_TRUE(stranger.take_all().empty());  // no acknowledgement for the stranger
     peer.send(data_packet(1, "real"));
     EXPECT_EQ(receive(conn), "real");
+}
+
+// The local host driver's channels under a table of their own, whose
+// same_host the test answers and records.
+struct HostJudge {
+    static inline int answer = 1;
+    static inline std::vector<std::pair<std::string, std::string>> asked;  // (sender, target)
+    static int same_host(const char* sender, const char* target) {
+        asked.emplace_back(sender, target);
+        return answer;
+    }
+};
+
+TEST_F(ReliableTest, TheDriversSameHostDecidesWhoseAcceptReplyCounts) {
+    NetDriver judged = *driver_lookup(DRIVER_ID_LOCAL_HOST);
+    const int id = driver_register(0, &judged);
+    ASSERT_NE(id, 0);
+    struct Case {
+        bool has_operation;
+        int answer;
+        int poll;
+        int status;
+    } cases[] = {
+        {true, 0, 0, CONN_CONNECTING},  // another host: ignored, the request goes out again
+        {true, 1, 1, CONN_CONNECTED},
+        {false, 0, 1, CONN_CONNECTED},  // without the operation every sender is on this host
+    };
+    for (const Case& c : cases) {
+        judged.same_host = c.has_operation ? HostJudge::same_host : nullptr;
+        HostJudge::answer = c.answer;
+        HostJudge::asked.clear();
+        RawPeer listener;
+        NetConn* conn = conn_open(id, nullptr);
+        ASSERT_NE(conn, nullptr);
+        ASSERT_EQ(conn_connect(conn, listener.address().c_str()), 0);
+        std::vector<Packet> request = listener.take_all();
+        ASSERT_EQ(request.size(), 1u);
+        RawPeer replier;  // answers from another address than the request went to
+        replier.target(request[0].sender);
+        replier.send(Bytes(8, 0));
+        EXPECT_EQ(conn_check_connect(conn), c.poll) << c.has_operation << c.answer;
+        EXPECT_EQ(conn->status, c.status);
+        if (c.has_operation) {
+            ASSERT_EQ(HostJudge::asked.size(), 1u);
+            EXPECT_EQ(HostJudge::asked[0].first, replier.address());
+            EXPECT_EQ(HostJudge::asked[0].second, listener.address());
+        }
+        EXPECT_EQ(listener.take_all().size(), c.poll == 0 ? 1u : 0u);  // the repeated request
+        conn_close(conn);
+    }
 }
 
 TEST_F(ReliableTest, MalformedPacketsChangeNothing) {

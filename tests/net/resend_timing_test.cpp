@@ -2,7 +2,7 @@
 // driver: the first transmission, the round-trip estimate and the timeout
 // taken from it, Karn's rule, the floor and the ceiling, back-off, early
 // resends, the fixed rule, and what conn_stats reports.
-#include "net/reliable.h"
+#include "net/internal/reliable.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"
 

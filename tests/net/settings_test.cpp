@@ -1,9 +1,9 @@
 // Driver settings from the configuration file: the reliable layer's window
 // sizes and resend rate per driver, the internet driver's port, reuse and
 // disable keys, and the local host driver's disable key.
-#include "net/drivers/internet.h"
-#include "net/drivers/local_host.h"
-#include "net/reliable.h"
+#include "net/internal/internet.h"
+#include "net/internal/local_host.h"
+#include "net/internal/reliable.h"
 #include "tests/net/support/net_fixture.h"
 
 #include <gtest/gtest.h>

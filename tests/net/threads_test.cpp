@@ -2,7 +2,7 @@
 // closing channels and connections concurrently, and a listener answering
 // repeated requests while the connections it accepted are in use. Run under
 // ThreadSanitizer.
-#include "net/reliable.h"
+#include "net/internal/reliable.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"

@@ -2,8 +2,8 @@
 // 127.0.0.1: the test forks a child that connects to the parent's listener
 // and echoes every message back, and clients that restart on the same
 // port. Every wait is bounded.
+#include "net/internal/reliable.h"
 #include "net/netlib.h"
-#include "net/reliable.h"
 
 #include <gtest/gtest.h>
 

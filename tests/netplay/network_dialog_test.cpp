@@ -4,13 +4,14 @@
 // server and as client against a peer on another thread, a bad count from
 // the server, and the pause menu's "Network" and "Quit" while a network
 // game runs.
-#include "game/frame_loop.h"
+#include "game/frame_state.h"
 #include "game/game_setup.h"
-#include "game/world.h"
 #include "netplay/network_dialog.h"
 #include "netplay/network_session.h"
+#include "shell/frame_loop.h"
 #include "tests/game/test_art.h"
 #include "tests/ui/script_steps.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -81,11 +82,12 @@ const SetupHooks WATCHED_HOOKS = {
         setup_sleep(ms);
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     },
+    nullptr,
 };
 
 // A peer on another thread gives up after about ten seconds.
 std::atomic<int> peer_asks{0};
-const SetupHooks PEER_HOOKS = {nullptr, [] { return ++peer_asks > 500 ? 1 : 0; }, nullptr, nullptr};
+const SetupHooks PEER_HOOKS = {nullptr, [] { return ++peer_asks > 500 ? 1 : 0; }, nullptr, nullptr, nullptr};
 
 class NetworkDialog : public ::testing::Test {
 protected:
@@ -125,8 +127,8 @@ protected:
     }
 
     static int open_slots() {
-        int n = net_game.listen_conn != nullptr;
-        for (NetConn* c : net_game.player_conns)
+        int n = listen_conn != nullptr;
+        for (NetConn* c : player_conns)
             n += c != nullptr;
         return n;
     }
@@ -257,7 +259,7 @@ TEST_F(NetworkDialog, ClientJoinsAndActivatesThePlayersOfTheCount) {
     EXPECT_EQ(player(3).active, 1);
     EXPECT_EQ(player(3).frame, 2);
     EXPECT_EQ(active_remotes(), 2);
-    leave_game(server_game);
+    leave_network_game(server_game);
     conn_close(other[0]);
 }
 
@@ -298,15 +300,15 @@ TEST_F(NetworkDialog, AClientRefusesABadCountAndLeaves) {
 // A game of three running over the local host driver, as far as the slots go.
 void running_game() {
     ASSERT_EQ(driver_start(DRIVER_ID_LOCAL_HOST), 1);
-    net_game.listen_conn = conn_open(DRIVER_ID_LOCAL_HOST, "5");
-    net_game.player_conns[0] = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
-    net_game.player_conns[1] = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
+    listen_conn = conn_open(DRIVER_ID_LOCAL_HOST, "5");
+    player_conns[0] = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
+    player_conns[1] = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
     ASSERT_EQ(begin_network_game(net_game, 3), 0);
 }
 
 TEST_F(NetworkDialog, NetworkWhileAGameRunsLeavesItFirst) {
     running_game();
-    NetConn* old = net_game.player_conns[0];
+    NetConn* old = player_conns[0];
     Script script;
     script.steps = {{}, click(PAUSE_NETWORK_AT), {}, click(DRIVER_CANCEL)};
     use_script(script);

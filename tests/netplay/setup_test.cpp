@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -145,9 +146,26 @@ struct Recorder {
     std::atomic<int> slept_since_ask{0};
     std::atomic<int> longest_unasked{0};
 
+    // Each join: the player, its connection, and how many notices came before it.
+    struct Join {
+        int player;
+        NetConn* conn;
+        size_t notices_before;
+        bool operator==(const Join&) const = default;
+    };
+    std::vector<Join> joins;
+
     void notice(int n) {
         std::lock_guard<std::mutex> hold(lock);
         notices.push_back(n);
+    }
+    void joined(int player, NetConn* conn) {
+        std::lock_guard<std::mutex> hold(lock);
+        joins.push_back({player, conn, notices.size()});
+    }
+    std::vector<Join> seen_joins() {
+        std::lock_guard<std::mutex> hold(lock);
+        return joins;
     }
     std::vector<int> seen() {
         std::lock_guard<std::mutex> hold(lock);
@@ -179,17 +197,20 @@ const SetupHooks SERVER_HOOKS = {
     [] { return server_side.give_up(); },
     [] { return ++server_side.progress_calls, 0; },
     [](int ms) { server_side.sleep(ms); },
+    [](int player, NetConn* conn) { server_side.joined(player, conn); },
 };
 const SetupHooks CLIENT_HOOKS = {
     [](int n) { client_side.notice(n); },
     [] { return client_side.give_up(); },
     [] { return ++client_side.progress_calls, 0; },
     [](int ms) { client_side.sleep(ms); },
+    [](int player, NetConn* conn) { client_side.joined(player, conn); },
 };
 
 void reset(Recorder& r) {
     std::lock_guard<std::mutex> hold(r.lock);
     r.notices.clear();
+    r.joins.clear();
     r.sleeps = r.slept_ms = r.longest_sleep = r.give_up_asks = r.progress_calls = 0;
     r.slept_since_ask = r.longest_unasked = 0;
     r.give_up_after = -1;
@@ -276,6 +297,13 @@ TEST_F(Gathering, EveryClientGetsTheCountAndOnlyTheFirstTwoAreAnnounced) {
         EXPECT_GE(client_side.progress_calls, c.count - 1) << "one progress call per poll at least";
         for (int p = 2; p <= 8; p++)
             EXPECT_EQ(conns[p - 2] != nullptr, p <= c.count) << "player " << p << " of " << c.count;
+        // Each player is told as it joins, on its own connection, before its
+        // notice: after "server starts" and the notices of the players before.
+        std::vector<Recorder::Join> joins;
+        for (int p = 2; p <= c.count; p++)
+            joins.push_back({p, conns[p - 2], std::min<size_t>(static_cast<size_t>(p - 1), 3)});
+        EXPECT_EQ(server_side.seen_joins(), joins) << c.count;
+        EXPECT_TRUE(client_side.seen_joins().empty()) << "a client hears of no join";
         // The accept polls keep their one-second pace, looking for a reason
         // to give up at least every GIVE_UP_STEP_MS.
         EXPECT_EQ(server_side.slept_ms % ACCEPT_PAUSE_MS, 0);
@@ -287,6 +315,63 @@ TEST_F(Gathering, EveryClientGetsTheCountAndOnlyTheFirstTwoAreAnnounced) {
             conn_close(conn);
         conn_close(listener);
     }
+}
+
+// Hosting and joining as the game's dialog, the server and the bot do it:
+// the set-up's steps, then the game begins on both sides.
+TEST_F(Gathering, HostAndJoinBeginTheGameOnBothSides) {
+    PlayerTable server_players{}, client_players{};
+    NetGame server_game, client_game;
+    net_game_init(server_game, &server_players);
+    net_game_init(client_game, &client_players);
+    client_game.is_client = 0;
+    server_game.is_client = 1;  // each call sets the role itself
+    std::atomic<int> hosted{-1};
+    server = std::thread([&] { hosted = host_network_game(DRIVER_ID_LOCAL_HOST, 2, server_game, SERVER_HOOKS); });
+    ASSERT_TRUE(server_listening());
+    EXPECT_EQ(join_network_game(DRIVER_ID_LOCAL_HOST, LISTEN_PORT, client_game, CLIENT_HOOKS), SETUP_OK);
+    server.join();
+    ASSERT_EQ(hosted, SETUP_OK);
+
+    struct Side {
+        const char* name;
+        NetGame& game;
+        PlayerTable& players;
+        int is_client;
+    } sides[] = {{"server", server_game, server_players, 0}, {"client", client_game, client_players, 1}};
+    for (const Side& side : sides) {
+        EXPECT_EQ(side.game.player_count, 2) << side.name;
+        EXPECT_EQ(side.game.is_client, side.is_client) << side.name;
+        ASSERT_NE(player_conn(side.game, 2), nullptr) << side.name;
+        EXPECT_EQ(player_conn(side.game, 2)->status, CONN_CONNECTED) << side.name;
+        EXPECT_EQ(side.players[1].active, 1) << side.name << ": player 2 takes part";
+        EXPECT_EQ(side.players[1].y, 1) << side.name << ": at the start position";
+        EXPECT_EQ(side.players[2].active, 0) << side.name;
+    }
+    EXPECT_NE(server_game.listen_conn, nullptr);
+    EXPECT_EQ(client_game.listen_conn, nullptr);
+    EXPECT_EQ(server_side.seen_joins().size(), 1u);
+    leave_network_game(client_game);
+    leave_network_game(server_game);
+}
+
+TEST_F(Gathering, HostingOrJoiningThatFailsBeginsNoGame) {
+    PlayerTable players{};
+    NetGame game;
+    net_game_init(game, &players);
+    for (int bad : {1, 9}) {
+        EXPECT_EQ(host_network_game(DRIVER_ID_LOCAL_HOST, bad, game, SERVER_HOOKS), SETUP_BAD_COUNT) << bad;
+        EXPECT_EQ(game.player_count, 0) << bad;
+        EXPECT_EQ(game.listen_conn, nullptr) << bad << ": nothing opened";
+    }
+    // Nobody listens, and the client gives up at once: no game, no slot.
+    client_side.give_up_after = 0;
+    EXPECT_EQ(join_network_game(DRIVER_ID_LOCAL_HOST, LISTEN_PORT, game, CLIENT_HOOKS), SETUP_GIVEN_UP);
+    EXPECT_EQ(game.player_count, 0);
+    EXPECT_EQ(game.is_client, 1);
+    EXPECT_EQ(player_conn(game, 2), nullptr);
+    for (const PlayerRecord& r : players)
+        EXPECT_EQ(r.active, 0);
 }
 
 TEST_F(Gathering, JoinServerConnectsAndReadsTheCount) {
@@ -519,7 +604,7 @@ TEST(NetworkSession, LeaveClosesEveryConnectionAndEmptiesEverySlot) {
     ASSERT_EQ(begin_network_game(game, 8), 0);
     NetConn* listener = game.listen_conn;
 
-    leave_game(game);
+    leave_network_game(game);
     EXPECT_EQ(game.player_count, 0);
     for (int p = 2; p <= 8; p++)
         EXPECT_EQ(players[p - 1].active, 0) << p;
@@ -527,10 +612,10 @@ TEST(NetworkSession, LeaveClosesEveryConnectionAndEmptiesEverySlot) {
     for (NetConn* c : game.player_conns)
         EXPECT_EQ(c, nullptr);
     for (NetConn* c : opened)
-        EXPECT_EQ(conn_close(c), -1) << "closed by leave_game";
+        EXPECT_EQ(conn_close(c), -1) << "closed by leave_network_game";
     EXPECT_EQ(conn_close(listener), -1);
 
-    leave_game(game);  // nothing left to close: nothing happens
+    leave_network_game(game);  // nothing left to close: nothing happens
     EXPECT_EQ(game.player_count, 0);
     netlib_stop();
 }

@@ -49,7 +49,7 @@ protected:
         set_player_conn(a.game, 2, to_a.client);
         set_player_conn(b.game, 2, to_b.client);
         for (Side* s : {&server, &a, &b})
-            ASSERT_EQ(net_game_begin(s->game, 3), 0);
+            ASSERT_EQ(start_exchange(s->game, 3), 0);
     }
     // One 10 ms step of the clock and a tick of everyone still running.
     void round(bool b_runs = true) {

@@ -5,7 +5,6 @@
 #include "netplay/network_tick.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
-#include "net/reliable.h"
 #include "tests/netplay/support/tick_group.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +27,7 @@ TEST_F(TickThreadsTest, TwoThreadsTickTheGameWhileItIsPlayedAndLeft) {
     ASSERT_NE(listener, nullptr);
     ASSERT_EQ(conn_listen(listener), 0);
     const ConnPair pair =
-        join_listener(listener, static_cast<ReliableConn*>(listener->driver_data)->channel->local_address);
+        join_listener(listener, reliable_local_address(listener));
     ASSERT_NE(pair.server, nullptr);
 
     net_game_init(net_game, &player_records);
@@ -38,7 +37,7 @@ TEST_F(TickThreadsTest, TwoThreadsTickTheGameWhileItIsPlayedAndLeft) {
     TickMember client;
     ASSERT_TRUE(begin_pair_game(client, pair.client, 1));
     record(client.game, 1).x = -6;
-    ASSERT_EQ(net_game_begin(net_game, 2), 0);
+    ASSERT_EQ(start_exchange(net_game, 2), 0);
 
     std::atomic<bool> stop_server{false}, stop_client{false};
     auto tick_server = [&] {
@@ -73,7 +72,7 @@ TEST_F(TickThreadsTest, TwoThreadsTickTheGameWhileItIsPlayedAndLeft) {
     // connections once the count is 0 and a running tick has finished.
     stop_client = true;
     other.join();
-    net_game_end(net_game);
+    stop_exchange(net_game);
     conn_close(player_conn(net_game, 2));
     conn_close(listen_conn);
     set_player_conn(net_game, 2, nullptr);

@@ -3,7 +3,7 @@
 // which records, and how the ping-pong survives silent peers, odd messages
 // and sends the library refuses.
 #include "netplay/network_tick.h"
-#include "net/reliable.h"
+#include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"
 #include "tests/netplay/support/tick_group.h"
@@ -325,7 +325,7 @@ TEST_F(TickTest, NothingHappensWithoutAGameOrWhileAnotherTickRuns) {
     server.player_count = 2;
     EXPECT_EQ(net_game_tick(server), TICK_RAN);
     EXPECT_EQ(conn_pending(to_client), STATE_BLOCK_SIZE);
-    net_game_end(server);
+    stop_exchange(server);
     EXPECT_EQ(server.player_count, 0);
     EXPECT_EQ(net_game_tick(server), TICK_NO_GAME);
 }
@@ -338,12 +338,12 @@ TEST_F(TickTest, AGameAfterAnEndedOneStartsWithTheServerSending) {
     NetGame& server = group.server();
     net_game_tick(server);
     for (int again = 0; again < 2; again++) {
-        net_game_end(server);
+        stop_exchange(server);
         EXPECT_EQ(net_game_tick(server), TICK_NO_GAME);
         if (again == 0)
             server.player_count = 2;
         else
-            ASSERT_EQ(net_game_begin(server, 2), 0);
+            ASSERT_EQ(start_exchange(server, 2), 0);
         net_game_tick(server);
         EXPECT_EQ(sent_unacknowledged(player_conn(server, 2)), 2 + again);
     }
@@ -429,7 +429,7 @@ TEST_F(TickTest, ServerAnswersRepeatedConnectRequestsDuringTheGame) {
     NetConn* listener = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
     ASSERT_NE(listener, nullptr);
     ASSERT_EQ(conn_listen(listener), 0);
-    const std::string listen_address = static_cast<ReliableConn*>(listener->driver_data)->channel->local_address;
+    const std::string listen_address = reliable_local_address(listener);
     RawPeer peer;
     peer.target(listen_address);
     peer.send(connect_request(77));

@@ -1,10 +1,11 @@
 // Scripted walks and the movement step they drive, without Allegro: this
 // test links no Allegro at all.
-#include "game/item_numbers.h"
-#include "game/movement.h"
-#include "game/renderer.h"
-#include "game/world.h"
 #include "tools/bot/walk_pattern.h"
+#include "world/cell_index.h"
+#include "world/item_numbers.h"
+#include "world/movement.h"
+#include "world/start_values.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -64,72 +65,66 @@ TEST(WalkPattern, NamedWalksAndBadPatterns) {
     }
 }
 
-// Replays a walk through the game's own movement step on the default map.
-void replay(const WalkPattern& w, int64_t frames) {
-    for (int64_t f = 0; f < frames; f++)
-        move_player(walk_keys_at(w, f));
-}
-
-class WalkOnDefaultMap : public ::testing::Test {
-protected:
-    void SetUp() override {
-        world_reset();
-        movement_reset();
-        PlayerRecord& me = player(1);
-        me.active = 1;
-        me.x = 0;
-        me.y = 1;
-        me.facing = DIR_RIGHT;
-        me.frame = FRAME_STAND;
+// A bot's walker on a world of its own at the start values, moved by the
+// game's own movement step.
+struct DefaultMapWalk {
+    World world;
+    Movement walker;
+    DefaultMapWalk() { put_at_start(me(), 1); }
+    PlayerRecord& me() { return world_player(world, walker.player); }
+    int step(const WalkPattern& w, int64_t frame) { return move_player(walker, world, walk_keys_at(w, frame)); }
+    void replay(const WalkPattern& w, int64_t from, int64_t to) {
+        for (int64_t f = from; f < to; f++)
+            step(w, f);
     }
 };
 
-TEST_F(WalkOnDefaultMap, ASquareComesBackToItsStart) {
+TEST(WalkOnDefaultMap, ASquareComesBackToItsStart) {
+    DefaultMapWalk walk;
     WalkPattern w;
     std::string message;
     ASSERT_TRUE(parse_walk_pattern("square", &w, &message));
-    replay(w, w.total_frames / 2);
-    EXPECT_EQ(player(1).x, -24 * 6);
-    EXPECT_EQ(player(1).y, 1 - 24 * 6);
-    for (int64_t f = w.total_frames / 2; f < w.total_frames + 10; f++)
-        move_player(walk_keys_at(w, f));
-    EXPECT_EQ(player(1).x, 0);
-    EXPECT_EQ(player(1).y, 1);
-    EXPECT_EQ(player(1).frame, FRAME_STAND);
-    EXPECT_EQ(player(1).facing, DIR_LEFT);
+    walk.replay(w, 0, w.total_frames / 2);
+    EXPECT_EQ(walk.me().x, -24 * 6);
+    EXPECT_EQ(walk.me().y, 1 - 24 * 6);
+    walk.replay(w, w.total_frames / 2, w.total_frames + 10);
+    EXPECT_EQ(walk.me().x, 0);
+    EXPECT_EQ(walk.me().y, 1);
+    EXPECT_EQ(walk.me().frame, FRAME_STAND);
+    EXPECT_EQ(walk.me().facing, DIR_LEFT);
 }
 
-TEST_F(WalkOnDefaultMap, TheBorderStopsALongWalkInEveryDirection) {
+TEST(WalkOnDefaultMap, TheBorderStopsALongWalkInEveryDirection) {
     const char* walks[] = {"L2000", "R2000", "U2000", "D2000", "LU2000", "RD2000"};
     for (const char* text : walks) {
-        SetUp();
+        DefaultMapWalk walk;
         WalkPattern w;
         std::string message;
         ASSERT_TRUE(parse_walk_pattern(text, &w, &message));
-        int cell = 0;
         for (int64_t f = 0; f < w.total_frames; f++) {
-            cell = move_player(walk_keys_at(w, f));
-            ASSERT_EQ(collision_grid[cell], 0) << text << " frame " << f;
+            const int cell = walk.step(w, f);
+            ASSERT_EQ(walk.world.collision_grid[cell], 0) << text << " frame " << f;
         }
         // Pressed against the wall: one more step would enter a blocked cell.
-        const int16_t x = player(1).x, y = player(1).y;
-        move_player(walk_keys_at(w, 0));
-        EXPECT_EQ(player(1).x, x) << text;
-        EXPECT_EQ(player(1).y, y) << text;
+        const int16_t x = walk.me().x, y = walk.me().y;
+        walk.step(w, 0);
+        EXPECT_EQ(walk.me().x, x) << text;
+        EXPECT_EQ(walk.me().y, y) << text;
         EXPECT_FALSE(x == 0 && y == 1) << text << " never left the start";
     }
 }
 
-TEST_F(WalkOnDefaultMap, ABlockedCellStopsTheBotWhereTheGameStopsIt) {
+TEST(WalkOnDefaultMap, ABlockedCellStopsTheBotWhereTheGameStopsIt) {
+    DefaultMapWalk walk;
     // A wall one cell right of the start cell (column 11, row 6).
-    collision_grid[11 + 6 * DEFAULT_MAP_WIDTH] = 1;
+    walk.world.collision_grid[11 + 6 * DEFAULT_MAP_WIDTH] = 1;
     WalkPattern w;
     std::string message;
     ASSERT_TRUE(parse_walk_pattern("R30", &w, &message));
-    replay(w, w.total_frames);
+    walk.replay(w, 0, w.total_frames);
     // Column 10 runs from x = 0 down to x = -1 ... -31 being column 11.
-    EXPECT_EQ(cell_index(player(1).x, player(1).y, DEFAULT_MAP_WIDTH, DEFAULT_MAP_HEIGHT), 10 + 6 * DEFAULT_MAP_WIDTH);
-    EXPECT_EQ(player(1).x, 0);
+    EXPECT_EQ(cell_index(walk.me().x, walk.me().y, DEFAULT_MAP_WIDTH, DEFAULT_MAP_HEIGHT), 10 + 6 * DEFAULT_MAP_WIDTH);
+    EXPECT_EQ(walk.me().x, 0);
 }
 
 }  // namespace

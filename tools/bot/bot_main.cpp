@@ -2,7 +2,6 @@
 // the game's client, walks a scripted pattern through the game's movement
 // step over the default map, runs the game's network tick 100 times a
 // second and prints what it sees as JSON lines, for at most --seconds.
-#include "game/movement.h"
 #include "net/netlib.h"
 #include "netplay/net_game.h"
 #include "netplay/network_session.h"
@@ -12,9 +11,10 @@
 #include "tools/bot/bot_report.h"
 #include "tools/bot/json_line.h"
 #include "tools/headless/command_line.h"
-#include "tools/headless/start_values.h"
 #include "tools/headless/stop_signal.h"
 #include "tools/headless/tick_pacer.h"
+#include "world/movement.h"
+#include "world/start_values.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,8 +22,7 @@
 
 namespace {
 
-constexpr int64_t TICK_PERIOD_NS = 10 * 1000 * 1000;
-constexpr int FRAME_MS = 33;  // the game's frame: one movement step each
+constexpr int64_t TICK_PERIOD_NS = int64_t{NETWORK_TICK_PERIOD_MS} * 1000 * 1000;
 
 int64_t started_ms = 0;
 int64_t deadline_ms = 0;
@@ -71,29 +70,27 @@ int main(int argc, char** argv) {
     install_stop_signals();
     started_ms = monotonic_ms();
     deadline_ms = started_ms + static_cast<int64_t>(options.seconds) * 1000;
-    if (netlib_start() != 0)
+    if (netlib_start() != NET_OK)
         return fail("error", "the network library did not start", 1);
-    if (!options.config.empty() && netlib_read_config(options.config.c_str()) != 0)
+    if (!options.config.empty() && netlib_read_config(options.config.c_str()) != CONFIG_READ)
         return fail("error", "configuration file '" + options.config + "' cannot be read", OPTIONS_BAD);
-    if (driver_start(DRIVER_ID_WINSOCK_WIN) != 1)
+    if (driver_start(DRIVER_ID_WINSOCK_WIN) != DRIVER_STARTED)
         return fail("error", "the internet driver cannot be started", 1);
 
     world_reset();
-    movement_reset();
-    put_at_start(player(1), 1);
+    Movement walker;  // player 1, at its start values
+    put_at_start(player(walker.player), 1);
 
     SetupHooks hooks{};
     hooks.give_up = joining_given_up;
-    NetConn* server = nullptr;
-    int count = 0;
-    const int joined = join_server(DRIVER_ID_WINSOCK_WIN, options.address.c_str(), server, &count, hooks);
+    const int joined = join_network_game(DRIVER_ID_WINSOCK_WIN, options.address.c_str(), net_game, hooks);
     if (joined != SETUP_OK) {
         if (stop_requested()) {
             emit(event("stopped").str());
             netlib_stop();
             return 0;
         }
-        if (joined == SETUP_GIVEN_UP && server != nullptr)
+        if (joined == SETUP_GIVEN_UP && player_conn(net_game, FIRST_REMOTE_PLAYER) != nullptr)
             return fail("refused",
                         "connected to " + options.address + " but no player count came within " +
                             std::to_string(options.seconds) + " s: the game is full or never started",
@@ -104,9 +101,7 @@ int main(int argc, char** argv) {
             return fail("error", "the server sent no player count of 2 to 8", 1);
         return fail("error", "cannot connect to " + options.address, 1);
     }
-    is_client = 1;
-    set_player_conn(net_game, FIRST_REMOTE_PLAYER, server);
-    begin_network_game(net_game, count);
+    const int count = net_player_count;
     emit(event("joined").number("players", count).str());
 
     SeenLog seen;
@@ -121,8 +116,8 @@ int main(int argc, char** argv) {
     TickPacer pacer = tick_pacer_start(TICK_PERIOD_NS);
     while (!stop_requested() && monotonic_ms() < deadline_ms) {
         // The movement steps due by now at the game's frame rate.
-        while (frame < (monotonic_ms() - game_start) / FRAME_MS)
-            move_player(walk_keys_at(options.walk, frame++));
+        while (frame < (monotonic_ms() - game_start) / FRAME_PERIOD_MS)
+            move_player(walker, world_model, walk_keys_at(options.walk, frame++));
         network_tick();
         const int64_t now = monotonic_ms();
         if (const uint32_t rounds = net_game.peers[0].rounds.load(); rounds != rounds_seen) {

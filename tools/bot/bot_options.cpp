@@ -1,15 +1,12 @@
 // Reading the bot's options.
 #include "tools/bot/bot_options.h"
 
-#include "net/drivers/internet.h"
+#include "net/internet_driver.h"
 
 #include "tools/headless/command_line.h"
 #include "tools/headless/option_number.h"
 
 #include <cstring>
-
-// The internet driver reads at most 63 characters of an address text.
-constexpr size_t ADDRESS_TEXT_MAX = 64;
 
 std::string bot_usage() {
     return "Usage: pelmira-bot ADDRESS [--walk PATTERN] [--seconds S] [--config FILE]\n"
@@ -52,7 +49,7 @@ int parse_bot_options(int argc, char** argv, BotOptions* options, std::string* m
         } else if (parsed.address.empty()) {
             uint32_t host = INET_INVALID_HOST;
             int port = 0;
-            if (std::string(arg).size() < ADDRESS_TEXT_MAX)
+            if (std::string(arg).size() <= INET_ADDRESS_CHARS)
                 inet_parse_address(arg, &host, &port);
             // The address reader takes a port's leading digits; a bot's port is all digits.
             const char* colon = strchr(arg, ':');

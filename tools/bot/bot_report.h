@@ -4,7 +4,7 @@
 // since the bot started) and "kind".
 #pragma once
 
-#include "game/world.h"
+#include "world/world.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // written as text such as "R20,D10,LU5,S30", or one of the named walks.
 #pragma once
 
-#include "game/movement.h"
+#include "world/movement.h"
 
 #include <array>
 #include <cstdint>

@@ -1,26 +1,26 @@
 // pelmira-server: hosts a network game without a display and without a
 // player of its own. It gathers the clients with the game's own set-up
 // steps and then runs the game's own network tick, 100 times a second.
-#include "net/drivers/internet.h"
+#include "net/internet_driver.h"
 #include "net/netlib.h"
 #include "netplay/net_game.h"
 #include "netplay/network_session.h"
 #include "netplay/network_setup.h"
 #include "netplay/network_tick.h"
 #include "tools/headless/command_line.h"
-#include "tools/headless/start_values.h"
 #include "tools/headless/stop_signal.h"
 #include "tools/headless/tick_pacer.h"
 #include "tools/server/server_log.h"
 #include "tools/server/server_options.h"
 #include "tools/server/server_watch.h"
+#include "world/start_values.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
 
-constexpr int64_t TICK_PERIOD_NS = 10 * 1000 * 1000;
+constexpr int64_t TICK_PERIOD_NS = int64_t{NETWORK_TICK_PERIOD_MS} * 1000 * 1000;
 
 std::string listening_address;
 bool listening_told = false;
@@ -41,20 +41,9 @@ int fail(const std::string& message, int code) {
     return code;
 }
 
-// Every client in turn, one line each; SETUP_OK once all are in.
-int gather(int players) {
-    SetupHooks hooks{};
-    hooks.give_up = gathering_given_up;
-    for (int p = FIRST_REMOTE_PLAYER; p <= players; p++) {
-        NetConn* conn = nullptr;
-        const int result = start_as_server(DRIVER_ID_WINSOCK_WIN, conn, listen_conn, p - 1, hooks);
-        if (result != SETUP_OK)
-            return result;
-        set_player_conn(net_game, p, conn);
-        const char* from = conn_peer_address(conn);
-        print_line(joined_line(p, from ? from : "?"));
-    }
-    return send_player_count(player_conns.data(), players);
+void tell_joined(int player, NetConn* conn) {
+    const char* from = conn_peer_address(conn);
+    print_line(joined_line(player, from ? from : "?"));
 }
 
 void close_everything() {
@@ -77,19 +66,19 @@ int main(int argc, char** argv) {
         return OPTIONS_BAD;
     }
     install_stop_signals();
-    if (netlib_start() != 0)
+    if (netlib_start() != NET_OK)
         return fail("the network library did not start", 1);
     if (!options.config.empty()) {
         const int read = netlib_read_config(options.config.c_str());
-        if (read == 1)
+        if (read == CONFIG_NO_SUCH_PATH)
             return fail("configuration file '" + options.config + "' does not exist", OPTIONS_BAD);
-        if (read == 2)
+        if (read == CONFIG_CANNOT_OPEN)
             return fail("configuration file '" + options.config + "' cannot be read", OPTIONS_BAD);
     }
     if (options.port != 0)
-        inet_settings.default_port = options.port;
-    listening_address = ":" + std::to_string(inet_settings.default_port);
-    if (driver_start(DRIVER_ID_WINSOCK_WIN) != 1)
+        netlib_set_default_port(options.port);
+    listening_address = ":" + std::to_string(netlib_default_port());
+    if (driver_start(DRIVER_ID_WINSOCK_WIN) != DRIVER_STARTED)
         return fail("the internet driver cannot be started", 1);
 
     // The server plays no one: its own block says inactive, so clients draw
@@ -97,9 +86,12 @@ int main(int argc, char** argv) {
     world_reset();
     put_at_start(player(1), 0);
 
-    const int gathered = gather(options.players);
+    SetupHooks hooks{};
+    hooks.give_up = gathering_given_up;
+    hooks.joined = tell_joined;
+    const int gathered = host_network_game(DRIVER_ID_WINSOCK_WIN, options.players, net_game, hooks);
     if (gathered == SETUP_OPEN_FAILED || gathered == SETUP_WAIT_FAILED)
-        return fail("cannot listen on UDP port " + std::to_string(inet_settings.default_port) +
+        return fail("cannot listen on UDP port " + std::to_string(netlib_default_port()) +
                         " (in use by another program, or not allowed)",
                     OPTIONS_BAD);
     if (gathered == SETUP_GIVEN_UP) {
@@ -112,7 +104,6 @@ int main(int argc, char** argv) {
         close_everything();
         return 1;
     }
-    begin_network_game(net_game, options.players);
     print_line(started_line(options.players));
 
     ServerWatch watch = server_watch_start(net_game, options.players, netlib_clock());

@@ -1,6 +1,8 @@
 // Test support: joining a listener and a connecting connection.
 #include "tests/net/support/conn_pair.h"
 
+#include "net/internal/reliable.h"
+
 #include <unistd.h>
 
 ConnPair join_listener(NetConn* listener, const char* address, int pause_us, int client_driver) {
@@ -21,4 +23,8 @@ ConnPair join_listener(NetConn* listener, const char* address, int pause_us, int
     if (server && client->status == CONN_CONNECTED)
         pair = {client, server};
     return pair;
+}
+
+const char* reliable_local_address(const NetConn* conn) {
+    return static_cast<const ReliableConn*>(conn->driver_data)->channel->local_address;
 }

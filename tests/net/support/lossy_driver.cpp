@@ -120,6 +120,7 @@ const NetDriver LOSSY_DRIVER = {
     .read_conn_settings = nullptr,
     .conn_settings = nullptr,
     .reliable_stats = nullptr,
+    .same_host = nullptr,
 };
 
 // Tables for up to LOSSY_TABLES registrations, each with settings of its own.

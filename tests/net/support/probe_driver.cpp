@@ -92,6 +92,7 @@ struct Probe {
             .read_conn_settings = own ? read_conn_settings : nullptr,
             .conn_settings = nullptr,
             .reliable_stats = nullptr,
+            .same_host = nullptr,
         };
     }
 };

@@ -16,8 +16,8 @@
 //   rounds ID ROUNDS SECONDS           exchange rounds with the server (a client)
 //   view ID OTHER SAMPLES MEDIAN P99 MAX FINAL_X   ages in ticks while all walk
 //   self ID FINAL_X
-#include "net/reliable.h"
 #include "netplay/network_tick.h"
+#include "tests/net/support/conn_pair.h"
 #include "tests/netplay/support/tick_group.h"
 
 #include <algorithm>
@@ -50,7 +50,7 @@ bool gather_server(const char* binding, int count, long long give_up) {
         return false;
     }
     if (strcmp(binding, "-") == 0) {
-        const char* local = static_cast<ReliableConn*>(listener->driver_data)->channel->local_address;
+        const char* local = reliable_local_address(listener);
         const char* port = strchr(local, ':');
         printf("listening %s\n", port ? port + 1 : local);
         fflush(stdout);
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         netlib_stop();
         return 1;
     }
-    net_game_begin(net_game, count);
+    start_exchange(net_game, count);
     const long long begun = now_ms();
 
     std::map<int, View> views;  // by the other player's id
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
                percentile(v.ages, 0.99), percentile(v.ages, 1.0), v.last_x);
     printf("self %d %d\n", id, player_records[0].x.load());
     fflush(stdout);
-    net_game_end(net_game);
+    stop_exchange(net_game);
     netlib_stop();
     return 0;
 }

@@ -1,7 +1,6 @@
 // Test support: joining a group of tick states over one driver.
 #include "tests/netplay/support/tick_group.h"
 
-#include "net/reliable.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 
@@ -40,7 +39,7 @@ bool begin_pair_game(TickMember& member, NetConn* conn, int is_client, NetConn* 
     member.game.is_client = is_client;
     member.game.listen_conn = listener;
     set_player_conn(member.game, FIRST_REMOTE_PLAYER, conn);
-    return net_game_begin(member.game, 2) == 0;
+    return start_exchange(member.game, 2) == 0;
 }
 
 namespace {
@@ -48,7 +47,7 @@ namespace {
 // The address clients connect to: the listener's own, on 127.0.0.1 for
 // the internet driver.
 std::string listener_address(NetConn* listener) {
-    const char* local = static_cast<ReliableConn*>(listener->driver_data)->channel->local_address;
+    const char* local = reliable_local_address(listener);
     const char* port = strchr(local, ':');
     return port ? "127.0.0.1" + std::string(port) : std::string(local);
 }
@@ -77,7 +76,7 @@ bool TickGroup::join(int driver_id, int count) {
         set_player_conn(client(p), FIRST_REMOTE_PLAYER, pair.client);
     }
     for (auto& m : members_) {
-        if (net_game_begin(m->game, count) != 0)
+        if (start_exchange(m->game, count) != 0)
             return false;
     }
     return true;

@@ -1,0 +1,169 @@
+// Internal: the reliable layer's per-connection records and its packet
+// handling, shared by its files and reachable by the tests and fuzz targets.
+//
+// Packets of the layer, each exactly one channel packet:
+//   connect request, 12 bytes: "connect", a zero byte, then the connect id
+//     in 4 bytes, most significant first; sent to the listener's address.
+//   accept reply, 8 zero bytes; sent from the accepted connection's own new
+//     channel, whose address the connecting side then targets.
+//   data, 5 to 16384 bytes: the sequence number in 4 bytes, least
+//     significant first and never 0, then the message.
+//   acknowledgement, 8 bytes: four zero bytes, then the first four bytes of
+//     the data packet acknowledged.
+// After the handshake, data and acknowledgements count only when they come
+// from the address the connection's channel targets, and a connecting side
+// takes the accept reply only from the host its request went to.
+#pragma once
+
+#include "net/netlib.h"
+
+#include <atomic>
+#include <cstdint>
+
+// Largest channel packet the layer takes in, and so the largest message.
+constexpr int RELIABLE_PACKET_MAX = 16384;
+constexpr int RELIABLE_MESSAGE_MAX = RELIABLE_PACKET_MAX - 4;
+// Packets from the peer one update takes in, and packets from anyone else
+// it reads and drops besides, so that junk cannot crowd out the peer.
+constexpr int RELIABLE_RECEIVES_PER_UPDATE = 10;
+constexpr int RELIABLE_FOREIGN_PER_UPDATE = 256;
+// Packets a listener's accept, or a connecting side's poll, reads at most
+// while it looks for a connect request or an accept reply.
+constexpr int RELIABLE_HANDSHAKE_READS = 64;
+
+// Results of the layer's table besides NET_OK and the public ones
+// (CONNECT_*, MESSAGE_*).
+constexpr int RELIABLE_OPEN_NO_RECORD = 1;       // open_conn: no memory for the ReliableConn
+constexpr int RELIABLE_OPEN_NO_QUEUES = 2;       //   no memory for its queues
+constexpr int RELIABLE_OPEN_NO_CHANNEL = 3;      //   the channel did not open
+constexpr int RELIABLE_LISTEN_NO_MEMORY = 1;     // listen
+constexpr int RELIABLE_CONNECT_BAD_ADDRESS = 1;  // connect: the channel refused the address
+constexpr int RELIABLE_CONNECT_SEND_FAILED = 2;  //   the request could not be sent
+constexpr int RELIABLE_NOT_ACCEPTED = 0;         // accept_peer: no new connection
+constexpr int RELIABLE_ACCEPTED = 1;             //   a new connection in the fresh record
+
+struct SendSlot {
+    uint32_t seq;
+    int acked;
+    int last_sent;     // netlib_clock of the last transmission; 0 for a new message
+    int length;        // payload length
+    uint8_t* packet;   // the whole data packet, length + 4 bytes; null when free
+    int transmissions; // 0 until it first goes out
+    uint32_t sent_order;  // the connection's transmission count at its last transmission
+    int wait;          // adaptive timing: milliseconds after last_sent before it is due again
+    int later_acks;    // acknowledgements of messages sent after its last transmission
+};
+
+struct RecvSlot {
+    int length;
+    uint8_t* data;     // payload copy; null when free
+};
+
+struct ReliableConn;
+
+// One accepted (connect id, address) pair of a listener, linked both ways
+// so that the accepted connection can take it out when it closes. Walked
+// and changed only under the connection-list lock.
+struct PendingConnect {
+    PendingConnect* next;
+    NetChannel* channel;   // the accepted connection's channel
+    char* address;
+    uint32_t connect_id;
+    ReliableConn* owner;   // the accepted connection; null once the listener closed
+    PendingConnect* prev;  // the head entry for the first one
+};
+
+struct ReliableConn {
+    NetChannel* channel;
+    uint8_t request[12];
+    PendingConnect* pending;  // listener only: head entry, then the accepted requests
+    SendSlot* send_queue;
+    uint32_t send_base;
+    uint32_t send_next;
+    RecvSlot* recv_queue;
+    uint32_t recv_next;
+    // The queue sizes taken at open, so that settings read later cannot
+    // make the connection index outside its queues.
+    uint32_t out_size;
+    uint32_t in_size;
+    PendingConnect* accepted_from;  // the listener's entry this connection was accepted with
+    // Set by the connection's own updates once a packet from its peer came
+    // in; read by the listener's thread, which answers a repeated request
+    // only until then.
+    std::atomic<bool> heard_from_peer;
+    // Resend timing (resend_timing.cpp); all zero for a new connection.
+    int srtt8;          // smoothed round trip in eighths of a millisecond
+    int rttvar8;        // its mean deviation, in eighths of a millisecond
+    int rtt_samples;    // round trips measured so far
+    int backoff;        // doublings of the timeout after time-outs, until the next measurement
+    uint32_t transmissions;  // data packets sent, resends included
+    uint32_t resends;
+};
+
+// The layer's record of a connection of the layer; null for null.
+inline ReliableConn* reliable_of(NetConn* conn) {
+    return conn ? static_cast<ReliableConn*>(conn->driver_data) : nullptr;
+}
+
+// Adaptive resend timing: the timeout follows the measured round trip,
+// bounded by RESEND_FLOOR_MS below and the driver's resend_rate above.
+// The floor: on a 1 ms clock a wait of 2 means 2 to 3 ms, far above a
+// polled loopback round trip (tens of microseconds) and above the clock's
+// own step, so loopback does not resend needlessly, yet a loss there costs
+// about 3 ms.
+constexpr int RESEND_FLOOR_MS = 2;
+// Before the first measurement: above the round trips of most links a game
+// plays over, and far below the resend rate, so that an early loss does not
+// stall a new connection. On a slower link the first message or two go out
+// twice, and the back-off lets the next one be measured.
+constexpr int INITIAL_RESEND_TIMEOUT_MS = 50;
+// Back-off of new messages after time-outs of the oldest: at most 8-fold,
+// so that heavy random loss, which times out message after message, does
+// not leave new messages waiting long. Beyond that only late acknowledgements
+// of resent messages (more than the timeout after their last transmission,
+// a round trip that outgrew the estimate) back off further, up to
+// MAX_LATE_BACKOFF, until a message is sent once and measured. A message
+// lost again and again still doubles its own wait up to the resend rate.
+constexpr int MAX_BACKOFF = 3;
+constexpr int MAX_LATE_BACKOFF = 16;
+// Acknowledgements of messages sent after an outstanding one that make it
+// go out again before its timeout: one may be a packet overtaken on the
+// way, two rarely are.
+constexpr int EARLY_RESEND_ACKS = 2;
+
+// The wait after a first transmission: resend_rate with fixed timing,
+// otherwise smoothed round trip + 4 deviations, doubled per back-off step,
+// within the floor and resend_rate.
+int resend_timeout(const ReliableConn* rc, const ConnSettings* settings);
+// Takes one round-trip measurement (milliseconds) into the estimate and
+// ends any back-off.
+void resend_timing_sample(ReliableConn* rc, int rtt_ms);
+// After a time-out: the message's next wait doubles (up to resend_rate);
+// after a time-out of the oldest message so does the wait of later ones.
+void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSettings* settings);
+// An acknowledgement of a resent message, `since_last` milliseconds after its
+// last transmission: measures nothing, but a late one backs off further.
+void resend_timing_resent_acknowledged(ReliableConn* rc, long long since_last, const ConnSettings* settings);
+
+// The settings of a driver's connections: its own, or the defaults.
+const ConnSettings* reliable_settings_of(const NetDriver* driver);
+
+// One resend pass and one receive pass (the receive pass first with
+// adaptive timing): at most 10 packets, ending early once the next message
+// in order has come in. Run by every message operation but a send with
+// room in its window (see reliable_send).
+void reliable_update(ReliableConn* rc, const ConnSettings* settings);
+
+// The message operations of the layer's table.
+int reliable_send(NetConn* conn, const void* bytes, int size);
+int reliable_receive(NetConn* conn, void* buffer, int max);
+int reliable_pending(NetConn* conn);
+int reliable_discard(NetConn* conn);
+int reliable_counts(NetConn* conn, int* waiting_in, int* unacked_out);
+int reliable_stats(NetConn* conn, ConnStats* stats);
+
+void reliable_read_conn_settings(NetDriver* driver, FILE* file, const char* section);
+
+// The size of a queue from the configured number: the smallest power of two
+// not below it, or 16 when the number is negative or above 2^30.
+int reliable_queue_size(int number);

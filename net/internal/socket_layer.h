@@ -1,0 +1,33 @@
+// Internal: the socket calls the internet driver relies on, over POSIX
+// sockets: start-up and clean-up, non-blocking UDP sockets, a zero-time-out
+// readiness test, sendto and recvfrom. Addresses and ports are in network
+// byte order, as in sockaddr_in.
+#pragma once
+
+#include <netinet/in.h>
+
+using SockHandle = int;
+constexpr SockHandle SOCK_INVALID = -1;
+
+int sock_startup();   // 0: started (always, here)
+void sock_cleanup();
+
+SockHandle sock_open_udp();                          // SOCK_INVALID on failure
+int sock_set_nonblocking(SockHandle sock);           // 0: done
+void sock_set_reuse(SockHandle sock, int on);        // address reuse; result not used
+// Asks for send and receive buffers of at least `bytes` each (never
+// shrinking them); the system may grant less. Result not used.
+void sock_set_buffers(SockHandle sock, int bytes);
+// The receive and send buffer sizes the system reports.
+void sock_buffers(SockHandle sock, int* receive, int* send);
+int sock_bind(SockHandle sock, const sockaddr_in* address);  // 0: bound
+void sock_name(SockHandle sock, sockaddr_in* address);       // the bound address
+void sock_close(SockHandle sock);
+
+// Bytes sent, or -1.
+int sock_send_to(SockHandle sock, const void* bytes, int size, const sockaddr_in* to);
+// Bytes received, or -1 when nothing waits, on failure, and for a datagram
+// longer than max (which is consumed).
+int sock_receive_from(SockHandle sock, void* buffer, int max, sockaddr_in* from);
+// 1 readable, 0 not, -1 failure; never waits.
+int sock_readable(SockHandle sock);

@@ -1,0 +1,16 @@
+// The frame loop: one frame every 33 ms, each frame a fixed order of steps,
+// until quit_requested (game/frame_state.h) is 1.
+#pragma once
+
+// Steps 1 to 11 of a frame: layer flags, clear, movement, world, overlay, the
+// play keys with the pause menu and the chat line, the close request and the
+// console panel, all into the back buffer.
+void draw_frame();
+
+// Frame step: keypad - switches the console panel, in every frame it is down.
+void console_key_step();
+// Frame step: keypad * prints the local position into the console.
+void position_key_step();
+
+// Runs frames until quit_requested is 1.
+void run_frame_loop();

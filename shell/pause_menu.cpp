@@ -1,0 +1,29 @@
+// The pause menu's results: "Level Editor" runs the map editor, "Network"
+// runs the network game set-up, "Quit" ends the game after this frame.
+#include "shell/pause_menu.h"
+
+#include "editor/map_editor.h"
+#include "game/game_dialogs.h"
+#include "netplay/network_dialog.h"
+#include "shell/quit_game.h"
+#include "ui/dialog_runner.h"
+
+#include <allegro.h>
+
+void pause_menu_step() {
+    if (!key[KEY_F12])
+        return;
+    switch (run_dialog_form(PAUSE_DIALOG)) {
+    case PAUSE_LEVEL_EDITOR:
+        map_editor();  // the frame carries on when it returns
+        break;
+    case PAUSE_NETWORK:
+        network_dialog();
+        break;
+    case PAUSE_QUIT:
+        quit_game();  // the rest of this frame still runs
+        break;
+    default:  // "Continue", DIALOG_ABORTED, DIALOG_CLOSED (acted on by its own step)
+        break;
+    }
+}

@@ -1,0 +1,109 @@
+// Start-up steps in order; every result is checked so that a missing display
+// or file ends with a message and exit code 1, never a crash.
+#include "shell/startup.h"
+
+#include "game/draw_item.h"
+#include "game/present.h"
+#include "game/program.h"
+#include "net/netlib.h"
+#include "netplay/network_tick.h"
+#include "os/stop_signals.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// Shows a start-up failure and leaves the game library; the caller returns 1.
+int fail(const char* message) {
+    allegro_message("%s\n", message);
+    allegro_exit();
+    return 1;
+}
+
+struct DisplayAttempt {
+    int depth;
+    int driver;
+    const char* failure;
+};
+
+constexpr DisplayAttempt DISPLAY_ATTEMPTS[] = {
+    {15, GFX_AUTODETECT_WINDOWED, "Windowed 15-bit mode failed"},
+    {16, GFX_AUTODETECT_WINDOWED, "Windowed 16-bit mode failed"},
+    {15, GFX_AUTODETECT_FULLSCREEN, "Full-screen 15-bit mode failed"},
+    {16, GFX_AUTODETECT_FULLSCREEN, "Full-screen 16-bit mode failed"},
+};
+
+// The window's close button and SIGTERM or SIGINT end the game through
+// the normal shutdown (Allegro's own signal handler can hang in its exit).
+// They only raise the flag: open dialogs and the frame loop act on it.
+void close_button_pressed() {
+    close_requested = 1;
+}
+
+void set_transparent_text() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    text_mode(-1);
+#pragma GCC diagnostic pop
+}
+
+}  // namespace
+
+int set_display_mode() {
+    for (const DisplayAttempt& attempt : DISPLAY_ATTEMPTS) {
+        set_color_depth(attempt.depth);
+        if (set_gfx_mode(attempt.driver, SCREEN_W_PX, SCREEN_H_PX, 0, 0) >= 0)
+            return 0;
+        allegro_message("%s\n", attempt.failure);
+    }
+    return 1;
+}
+
+int start_up() {
+    // Without any system driver (no X display) every later call would crash.
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0)
+        return fail("Error initialising Allegro!");
+    if (install_timer() != 0)
+        return fail("Error installing timer!");
+    if (install_keyboard() != 0)
+        return fail("Error installing keyboard driver!");
+    if (install_mouse() == -1)
+        return fail("Error installing mouse driver!");
+    if (netlib_start() != 0)
+        return fail("Error initialising network drivers!");
+    if (set_display_mode() != 0) {
+        allegro_exit();
+        return 1;
+    }
+    set_window_title("Pelmira");
+    set_dialog_context(&GAME_DIALOG_CONTEXT);
+    set_close_button_callback(close_button_pressed);
+    raise_on_stop_signals(&close_requested, SignalRestart::RESTART);
+    set_display_switch_mode(SWITCH_BACKGROUND);
+    set_transparent_text();
+
+    clear_to_color(screen, makecol(255, 255, 255));
+    textout_ex(screen, font, "Loading", 290, 200, makecol(0, 0, 0), -1);
+
+    tileset_data = load_datafile("PLMdata.dat");
+    if (tileset_data == nullptr)
+        return fail("Error loading tileset1 data file!");
+    global_data = load_datafile("PLMglobl.dat");
+    if (global_data == nullptr)
+        return fail("Error loading global data file!");
+    back_buffer = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+    if (back_buffer == nullptr)
+        return fail("Error creating back buffer!");
+    // Sorted once: each item is then drawn the cheapest exact way. A table
+    // that cannot be sorted (no memory) is drawn item by item with draw_sprite.
+    prepare_items(tileset_data);
+    prepare_items(global_data);
+    start_presenting();
+    if (install_int(frame_timer_tick, 1) != 0)
+        return fail("Error installing frame timer!");
+    // The network tick every 10 ms; it does nothing while no game runs.
+    if (install_int(network_tick, NETWORK_TICK_PERIOD_MS) != 0)
+        return fail("Error installing network timer!");
+    return 0;
+}

@@ -1,0 +1,15 @@
+// Start-up: the game library, keyboard, mouse, display, both datafiles, the
+// back buffer, the frame timer and the network tick's timer, each step checked.
+// shell/ is the program itself (start-up, the frame loop, the pause menu,
+// quitting, shutdown): the only folder that knows the game, the editors and
+// network play, and one that nothing but the program and its tests uses.
+#pragma once
+
+// Runs every start-up step. On a failure its message has been shown and the
+// game library left; the result is then 1, else 0.
+int start_up();
+
+// The four display attempts at 640 x 480, windowed before full screen and 15
+// before 16 bit; the message of each failed attempt is shown. 0 once one
+// attempt succeeds, 1 after the fourth failure.
+int set_display_mode();
