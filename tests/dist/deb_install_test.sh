@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The package installed on this machine with dpkg -i: the server answers
-# --help from /usr/games, hosts a short game with the installed bot and stops
+# The package installed on this machine with dpkg -i: every program answers
+# --help and --version from /usr/games, the server hosts a short game with the installed bot and stops
 # cleanly on SIGTERM; dpkg -r then removes every file but the configuration
 # file, which dpkg keeps until the purge (dpkg -P) removes it too.
 # Needs root, as CI has; skips otherwise, or when pelmira is installed here
 # already (that install is left alone).
-# deb_install_test.sh DEB_DIR
+# deb_install_test.sh DEB_DIR VERSION
 set -euo pipefail
 . "$(dirname "$0")/dist_checks.sh"
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
@@ -14,6 +14,7 @@ need_tool dpkg dpkg
 debs=("$1"/pelmira_*.deb)
 [ -f "${debs[0]}" ] || fail "no package in $1 (the package test makes it)"
 deb=${debs[0]}
+version=$2
 
 # One such test at a time on this machine, whichever tree it runs from.
 exec 9>/tmp/plm-deb-install-test.lock
@@ -52,8 +53,8 @@ dpkg_waiting -i "$deb" || fail "dpkg -i failed: $(cat "$work/dpkg.log")"
 dpkg-query -W -f='${Status}' pelmira | grep -q "install ok installed" || fail "pelmira is not installed after dpkg -i"
 dpkg -L pelmira >"$work/owned"
 
-/usr/games/pelmira-server --help >"$work/help" 2>&1 || fail "pelmira-server --help failed: $(cat "$work/help")"
-grep -q "^Usage: pelmira-server " "$work/help" || fail "pelmira-server --help printed: $(head -n 3 "$work/help")"
+bash "$(dirname "$0")/../shell/command_lines_test.sh" "$version" $(grep '^/usr/games/' "$work/owned") \
+    >"$work/command_lines" 2>&1 || fail "installed programs: $(cat "$work/command_lines")"
 for program in /usr/games/pelmira /usr/games/pelmira-server /usr/games/pelmira-bot; do
     if ldd "$program" | grep -q "not found"; then
         fail "$program lacks libraries: $(ldd "$program" | grep "not found")"

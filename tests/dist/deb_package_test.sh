@@ -4,7 +4,7 @@
 # maintainer scripts, and depends on the Debian package of every library
 # the programs link directly (Allegro and libc among them). Leaves the
 # package in OUT_DIR for the install test.
-# deb_package_test.sh BUILD_DIR OUT_DIR
+# deb_package_test.sh BUILD_DIR OUT_DIR VERSION
 set -euo pipefail
 . "$(dirname "$0")/dist_checks.sh"
 need_tool dpkg-deb dpkg
@@ -25,6 +25,7 @@ debs=("$out_dir"/pelmira_*.deb)
 deb=${debs[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = pelmira ] || fail "package name is '$(dpkg-deb -f "$deb" Package)'"
+[ "$(dpkg-deb -f "$deb" Version)" = "0~$3" ] || fail "package version is '$(dpkg-deb -f "$deb" Version)'"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is '$(dpkg-deb -f "$deb" Section)'"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong architecture"
 

@@ -4,13 +4,14 @@
 # built, icons of their sizes, and the desktop entry, unit and options file
 # naming the installed paths. Then the same install under DESTDIR for /usr,
 # where the options file goes to /etc.
-# install_test.sh SOURCE_DIR BUILD_DIR PREFIX
+# install_test.sh SOURCE_DIR BUILD_DIR PREFIX VERSION
 set -euo pipefail
 . "$(dirname "$0")/dist_checks.sh"
 
 source_dir=$1
 build_dir=$2
 prefix=$3
+version=$4
 work=$(mktemp -d /tmp/plm-install-test-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -32,11 +33,9 @@ while read -r file; do
     [ "$mode" = "$want" ] || fail "$file has mode $mode, expected $want"
 done <"$work/expected"
 
-# The headless programs run from the prefix.
-for program in pelmira-server pelmira-bot; do
-    "$prefix/games/$program" --help >"$work/help" 2>&1 || fail "$program --help failed: $(cat "$work/help")"
-    grep -q "^Usage: $program " "$work/help" || fail "$program --help printed: $(head -n 3 "$work/help")"
-done
+# Every program runs from the prefix: --help, --version, a bad option.
+bash "$source_dir/tests/shell/command_lines_test.sh" "$version" "$prefix"/games/* >"$work/command_lines" 2>&1 ||
+    fail "installed programs: $(cat "$work/command_lines")"
 
 for datafile in PLMdata.dat PLMglobl.dat; do
     cmp -s "$build_dir/run/$datafile" "$prefix/share/games/pelmira/$datafile" ||
@@ -45,7 +44,7 @@ done
 
 for page in "$prefix"/share/man/man6/*.6.gz; do
     name=$(basename "$page" .gz)
-    gzip -dc "$page" | cmp -s - "$source_dir/dist/man/$name" || fail "$page is not dist/man/$name compressed"
+    gzip -dc "$page" | cmp -s - "$build_dir/dist/man/$name" || fail "$page is not the made $name compressed"
 done
 
 for size in 16 22 24 32 48 64 128 256; do
