@@ -37,7 +37,8 @@ for program in "$@"; do
 
     run "$program" --help
     [ "$code" = 0 ] || fail "$name --help ended with $code: $(head -c 300 "$work/err")"
-    grep -q "^Usage: $name" "$work/out" || fail "$name --help printed: $(head -n 2 "$work/out")"
+    head -n 1 "$work/out" | grep -q "^Usage:" || fail "$name --help printed: $(head -n 2 "$work/out")"
+    grep -q "$name" "$work/out" || fail "$name --help does not name the program"
     grep -q -- "--version" "$work/out" || fail "$name --help does not list --version"
     [ -s "$work/err" ] && fail "$name --help wrote to standard error: $(head -c 300 "$work/err")"
 
