@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game and its datafiles and starts it from its run directory.
+# Builds every program (target plm_programs, listed in dist/CMakeLists.txt)
+# and the datafiles, and starts the game from its run directory.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/ensure_packages.sh
@@ -7,7 +8,7 @@ ensure_packages
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs" --target pelmira plm_data
+cmake --build build -j"$jobs" --target plm_programs
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "No X display. To play on a virtual one: xvfb-run -s '-screen 0 800x600x24' ./play.sh"

@@ -2,7 +2,9 @@
 // the movement state.
 #pragma once
 
+#include "plm_version.h"
+
 constexpr const char* GREETING = "Welcome to Pelmira";
-constexpr const char* VERSION_LINE = "-version alpha1";
+constexpr const char* VERSION_LINE = "-version " PLM_VERSION;
 
 void game_setup();

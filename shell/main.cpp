@@ -1,13 +1,35 @@
-// The program's entry: start-up, title, set-up, frame loop, shutdown.
+// The program's entry: the command line, start-up, title, set-up, frame
+// loop, shutdown.
 #include "game/game_setup.h"
 #include "game/program.h"
 #include "game/start_menu.h"
 #include "game/title.h"
 #include "shell/frame_loop.h"
+#include "shell/game_options.h"
 #include "shell/shutdown.h"
 #include "shell/startup.h"
 
-int main() {
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string current_directory() {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    GameOptions options;
+    std::string message;
+    const int parsed = parse_game_options(argc, argv, &options, &message);
+    if (parsed != GAME_OPTIONS_RUN)
+        return report_game_options(parsed, message);
+    // Named from where the player typed it, whatever directory the game works in.
+    options.map_file = path_from(current_directory(), options.map_file);
+
     if (start_up() != 0)
         return 1;
     fade_title_in();

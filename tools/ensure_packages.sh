@@ -11,6 +11,9 @@ PLM_PACKAGES=(
     clang libclang-rt-14-dev
     libenet-dev
     iproute2 nftables stress-ng
+    libpng-dev                    # the tests read the icon writer's PNG files back
+    dpkg-dev file binutils        # cpack works out the package's dependencies
+    desktop-file-utils man-db groff-base systemd  # checks of the menu entry, pages and unit
 )
 
 ensure_packages() {

@@ -55,6 +55,9 @@ TEST(ServerOptions, ReadsPlayersPortAndConfigAndRefusesEverythingElse) {
         {{"--port=1", "--players", "3"}, OPTIONS_RUN, 3, 1, "", ""},
         {{"--help"}, OPTIONS_HELP, 0, 0, "", ""},
         {{"--players", "3", "-h"}, OPTIONS_HELP, 0, 0, "", ""},
+        {{"--players", "3", "--version"}, OPTIONS_VERSION, 0, 0, "", ""},
+        {{"--version", "--verbose"}, OPTIONS_VERSION, 0, 0, "", ""},
+        {{"--verbose", "--version"}, OPTIONS_BAD, 0, 0, "", "unknown argument '--verbose'"},
         {{}, OPTIONS_BAD, 0, 0, "", "--players N is required"},
         {{"--players"}, OPTIONS_BAD, 0, 0, "", "from 2 to 8"},
         {{"--players", "1"}, OPTIONS_BAD, 0, 0, "", "from 2 to 8"},
@@ -86,7 +89,7 @@ TEST(ServerOptions, ReadsPlayersPortAndConfigAndRefusesEverythingElse) {
 
 TEST(ServerOptions, HelpNamesEveryOption) {
     const std::string help = server_usage();
-    for (const char* word : {"--players N", "--port P", "--config FILE", "--help", "24785", "SIGTERM"})
+    for (const char* word : {"--players N", "--port P", "--config FILE", "--help", "--version", "24785", "SIGTERM"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
@@ -103,6 +106,8 @@ TEST(BotOptions, ReadsAddressWalkAndSeconds) {
         {{"--walk", "R5,S2", "10.0.0.1:4000", "--seconds=7"}, OPTIONS_RUN, "10.0.0.1:4000", 7, 2, ""},
         {{"127.0.0.1", "--walk=still"}, OPTIONS_RUN, "127.0.0.1", DEFAULT_BOT_SECONDS, 1, ""},
         {{"--help", "127.0.0.1"}, OPTIONS_HELP, "", 0, 0, ""},
+        {{"127.0.0.1", "--version"}, OPTIONS_VERSION, "", 0, 0, ""},
+        {{"--version"}, OPTIONS_VERSION, "", 0, 0, ""},
         {{}, OPTIONS_BAD, "", 0, 0, "ADDRESS is required"},
         {{"--seconds", "5"}, OPTIONS_BAD, "", 0, 0, "ADDRESS is required"},
         {{"127.0.0.1", "10.0.0.1"}, OPTIONS_BAD, "", 0, 0, "unexpected argument '10.0.0.1'"},

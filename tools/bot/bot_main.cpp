@@ -7,6 +7,7 @@
 #include "netplay/network_session.h"
 #include "netplay/network_setup.h"
 #include "netplay/network_tick.h"
+#include "plm_version.h"
 #include "tools/bot/bot_options.h"
 #include "tools/bot/bot_report.h"
 #include "tools/bot/json_line.h"
@@ -61,6 +62,10 @@ int main(int argc, char** argv) {
     const int parsed = parse_bot_options(argc, argv, &options, &message);
     if (parsed == OPTIONS_HELP) {
         std::fputs(bot_usage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed == OPTIONS_VERSION) {
+        std::printf("pelmira-bot %s\n", PLM_VERSION);
         return 0;
     }
     if (parsed == OPTIONS_BAD) {

@@ -21,6 +21,7 @@ std::string bot_usage() {
            "  --seconds S     end after S seconds, joining included (default 30)\n"
            "  --config FILE   network library settings to read (netlib.cfg format)\n"
            "  --help          this text\n"
+           "  --version       the version\n"
            "Exit code 0 after a game, 1 when it could not join, 2 for bad options.\n";
 }
 
@@ -31,6 +32,8 @@ int parse_bot_options(int argc, char** argv, BotOptions* options, std::string* m
         const char* value = nullptr;
         if (is_help_option(arg))
             return OPTIONS_HELP;
+        if (is_version_option(arg))
+            return OPTIONS_VERSION;
         long n;
         int r;
         if ((r = take_option_value(argc, argv, &i, "--walk", &value)) != 0) {

@@ -17,8 +17,9 @@ struct BotOptions {
     std::string config;                 // empty: no configuration file read
 };
 
-// OPTIONS_RUN with *options filled, OPTIONS_HELP for --help, or OPTIONS_BAD
-// with a one-line reason in *message.
+// OPTIONS_RUN with *options filled, OPTIONS_HELP for --help,
+// OPTIONS_VERSION for --version, or OPTIONS_BAD with a one-line reason in
+// *message.
 int parse_bot_options(int argc, char** argv, BotOptions* options, std::string* message);
 
 std::string bot_usage();

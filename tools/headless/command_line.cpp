@@ -27,6 +27,10 @@ bool is_help_option(const char* arg) {
     return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
 }
 
+bool is_version_option(const char* arg) {
+    return std::strcmp(arg, "--version") == 0;
+}
+
 int take_number_option(int argc, char** argv, int* i, const char* name, long low, long high, long* out) {
     const char* value = nullptr;
     const int r = take_option_value(argc, argv, i, name, &value);

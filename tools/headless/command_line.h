@@ -4,11 +4,12 @@
 
 #include <string>
 
-// Results of an option parser: run, show the help and end with 0, or show
-// the message and end with OPTIONS_BAD (also the exit code).
+// Results of an option parser: run, show the help or the version and end
+// with 0, or show the message and end with OPTIONS_BAD (also the exit code).
 constexpr int OPTIONS_RUN = 0;
 constexpr int OPTIONS_HELP = 1;
 constexpr int OPTIONS_BAD = 2;
+constexpr int OPTIONS_VERSION = 3;
 
 // 1 when argv[*i] is option `name` written as "--name VALUE" or
 // "--name=VALUE": *value points at VALUE and *i is left on the last argument
@@ -25,6 +26,8 @@ int take_file_option(int argc, char** argv, int* i, const char* name, std::strin
 
 // True for "--help" and "-h".
 bool is_help_option(const char* arg);
+// True for "--version".
+bool is_version_option(const char* arg);
 
 // Puts `text` into *message and gives OPTIONS_BAD.
 int options_bad(std::string* message, const std::string& text);

@@ -7,6 +7,7 @@
 #include "netplay/network_session.h"
 #include "netplay/network_setup.h"
 #include "netplay/network_tick.h"
+#include "plm_version.h"
 #include "tools/headless/command_line.h"
 #include "tools/headless/stop_signal.h"
 #include "tools/headless/tick_pacer.h"
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
     const int parsed = parse_server_options(argc, argv, &options, &message);
     if (parsed == OPTIONS_HELP) {
         std::fputs(server_usage(), stdout);
+        return 0;
+    }
+    if (parsed == OPTIONS_VERSION) {
+        std::printf("pelmira-server %s\n", PLM_VERSION);
         return 0;
     }
     if (parsed == OPTIONS_BAD) {

@@ -12,6 +12,7 @@ const char* server_usage() {
            "                 port the configuration file sets)\n"
            "  --config FILE  network library settings to read (netlib.cfg format)\n"
            "  --help         this text\n"
+           "  --version      the version\n"
            "Prints one line per event and a stats line every 10 seconds.\n"
            "SIGINT or SIGTERM closes every connection and ends with exit code 0.\n";
 }
@@ -23,6 +24,8 @@ int parse_server_options(int argc, char** argv, ServerOptions* options, std::str
         const char* arg = argv[i];
         if (is_help_option(arg))
             return OPTIONS_HELP;
+        if (is_version_option(arg))
+            return OPTIONS_VERSION;
         long n;
         int r;
         if ((r = take_number_option(argc, argv, &i, "--players", 2, 8, &n)) != 0) {

@@ -12,8 +12,9 @@ struct ServerOptions {
     std::string config;  // empty: no configuration file read
 };
 
-// OPTIONS_RUN with *options filled, OPTIONS_HELP for --help, or OPTIONS_BAD
-// with a one-line reason in *message.
+// OPTIONS_RUN with *options filled, OPTIONS_HELP for --help,
+// OPTIONS_VERSION for --version, or OPTIONS_BAD with a one-line reason in
+// *message.
 int parse_server_options(int argc, char** argv, ServerOptions* options, std::string* message);
 
 // The text --help prints.
