@@ -61,6 +61,17 @@ int net_game_poll(NetGame& game, NetEvent* out, int max) {
     return n;
 }
 
+void net_game_names(NetGame& game, char (*names)[EXT_TEXT_SIZE]) {
+    HeldTickLock lock(game);
+    for (int p = FIRST_REMOTE_PLAYER; p <= NET_MAX_PLAYERS; p++) {
+        const SlotView& slot = game.slots[p - 1];
+        if (slot.number == 0)
+            names[p - 1][0] = '\0';
+        else
+            player_label(slot.name, slot.number, names[p - 1], EXT_TEXT_SIZE);
+    }
+}
+
 int net_game_share_map(NetGame& game) {
     if (game.world == nullptr || game.is_client != 0)
         return -1;

@@ -20,6 +20,11 @@ int net_game_say(NetGame& game, const char* text);
 // (DECODE_OK, or the refusal with the world unchanged).
 int net_game_poll(NetGame& game, NetEvent* out, int max);
 
+// How each of this program's players 2 to 8 is called: its name, "player N"
+// (the server's N) for a player without one, "" where nothing is known.
+// names[p - 1] for player p; names[0] is left as it is.
+void net_game_names(NetGame& game, char (*names)[EXT_TEXT_SIZE]);
+
 // Server: the map of game.world becomes the one every client that takes
 // maps gets, now and when it joins. 0, or -1 (no world, or not a server).
 int net_game_share_map(NetGame& game);

@@ -72,6 +72,13 @@ void setup_tell(const SetupHooks& hooks, int notice) {
         hooks.notice(notice);
 }
 
+void setup_tell_about(const SetupHooks& hooks, int notice, const char* detail) {
+    if (hooks.notice_about)
+        hooks.notice_about(notice, detail);
+    else
+        setup_tell(hooks, notice);
+}
+
 const char* setup_notice_text_about(int notice, const char* detail, char* out, int size) {
     const char* text = setup_notice_text(notice);
     const char* hole = std::strstr(text, "%s");

@@ -63,6 +63,8 @@ struct SetupHooks {
     void (*sleep_ms)(int ms);    // gives the processor away for about ms milliseconds
     // Server: player p (2 to 8) has joined on `conn`, before its notice.
     void (*joined)(int player, NetConn* conn);
+    // Shows a notice whose text names `detail` (an address); null: `notice`.
+    void (*notice_about)(int notice, const char* detail);
 };
 
 // The text of a notice with its "%s" filled in by `detail` (for the
@@ -71,6 +73,7 @@ const char* setup_notice_text_about(int notice, const char* detail, char* out, i
 
 // Tells a notice through the hooks, when they show notices at all.
 void setup_tell(const SetupHooks& hooks, int notice);
+void setup_tell_about(const SetupHooks& hooks, int notice, const char* detail);
 
 // Opens `listener` on the driver's default local address and listens:
 // SETUP_OK, or SETUP_OPEN_FAILED after NOTICE_OPEN_FAILED, SETUP_WAIT_FAILED

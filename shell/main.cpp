@@ -4,6 +4,7 @@
 #include "game/start_menu.h"
 #include "game/title.h"
 #include "shell/frame_loop.h"
+#include "shell/network_front.h"
 #include "shell/shutdown.h"
 #include "shell/startup.h"
 
@@ -15,6 +16,7 @@ int main() {
     // The fade-out and the set-up run after "Quit" as well.
     fade_title_out();
     game_setup();
+    network_front_install();
     run_frame_loop();
     shut_down();
     return 0;

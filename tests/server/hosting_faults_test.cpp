@@ -94,8 +94,8 @@ TEST_F(Hosting, AKilledBotDisappearsAfterTenSecondsAndComesBackToItsSeatWhileAFu
 
     // Cy starts again: it gets its old seat, and the others see it back.
     const int again = start_bot("D10", LONG_RUN_SECONDS, {"--name", "Cy"});
-    const std::string back = "player " + std::to_string(cy) + " \"Cy\" joined from 127.0.0.1:";
-    ASSERT_TRUE(wait_for_server_line(back, 30000, 2)) << "the restarted bot did not take its seat";
+    const std::string back = "player " + std::to_string(cy) + " \"Cy\" back";
+    ASSERT_TRUE(wait_for_server_line(back, 30000)) << "the restarted bot did not take its seat";
     for (int b : {0, 1}) {
         EXPECT_TRUE(wait_until([&] { return count_events(bot_view(b), "back", cy) == 1; },
                                [&] { return server->running(); }, 10000, 100))
