@@ -13,21 +13,8 @@ NetConn*& listen_conn = net_game.listen_conn;
 namespace {
 
 void reset_peers(NetGame& game, int now) {
-    for (PeerExchange& peer : game.peers) {
-        peer.state_sent = 0;
-        peer.answer_owed = 0;
-        peer.last_heard = now;
-        peer.silent = 0;
-        peer.rounds = 0;
-        peer.sent = 0;
-        peer.refused = 0;
-        peer.discarded = 0;
-        peer.caps = 0;
-        peer.map_owed = 0;
-        peer.end_owed = 0;
-        peer.seat_used = 0;
-        peer.quiet_told = 0;
-    }
+    for (PeerExchange& peer : game.peers)
+        reset_peer(peer, now);
 }
 
 // What names, chat, seats and the map kept for one game.
@@ -42,6 +29,21 @@ void reset_extras(NetGame& game) {
 }
 
 }  // namespace
+
+void reset_peer(PeerExchange& peer, int now) {
+    peer.state_sent = 0;
+    peer.answer_owed = 0;
+    peer.last_heard = now;
+    peer.silent = 0;
+    peer.rounds = 0;
+    peer.sent = 0;
+    peer.refused = 0;
+    peer.discarded = 0;
+    peer.caps = 0;
+    peer.map_owed = 0;
+    peer.seat_used = 0;
+    peer.quiet_told = 0;
+}
 
 void net_game_init(NetGame& game, PlayerTable* players) {
     game.player_count = 0;

@@ -62,7 +62,6 @@ struct PeerExchange {
     // yet); client, entry of player 2: what the server announced.
     uint16_t caps = 0;
     int map_owed = 0;        // server: the current map waits to be sent to it
-    int end_owed = 0;        // server: "the game ended" waits to be sent
     int seat_used = 0;       // server: a connection has held this seat
     int quiet_told = 0;      // client: the server's quiet spell was told
 };
@@ -154,6 +153,10 @@ extern NetConn*& listen_conn;
 // Empties a record: no game, no connections, lock free, bookkeeping zero,
 // reading and writing `players`.
 void net_game_init(NetGame& game, PlayerTable* players);
+
+// One peer's bookkeeping as a new exchange starts: nothing sent or heard
+// (last heard `now`), no capabilities, counters zero.
+void reset_peer(PeerExchange& peer, int now);
 
 // Player p's connection, null for an empty slot or p outside 2 to 8.
 NetConn* player_conn(const NetGame& game, int p);

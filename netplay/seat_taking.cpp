@@ -47,14 +47,7 @@ void seat_player(NetGame& game, int p, NetConn* conn, int count, int now) {
         conn_close(old);
     set_player_conn(game, p, conn);
     PeerExchange& peer = peer_of(game, p);
-    peer.state_sent = 0;
-    peer.answer_owed = 0;
-    peer.last_heard = now;
-    peer.silent = 0;
-    peer.rounds = 0;
-    peer.caps = 0;
-    peer.map_owed = 0;
-    peer.end_owed = 0;
+    reset_peer(peer, now);
     peer.seat_used = 1;
     (*game.players)[p - 1].active = 0;
     game.slots[p - 1].name[0] = '\0';

@@ -39,6 +39,14 @@ bool holds(const BotView& view, Spot spot, int active) {
     return false;
 }
 
+// Whether the bot has printed server_gone, and with that reason.
+bool heard_server_gone(const BotView& view, const std::string& why) {
+    for (const BotEvent& e : view.events)
+        if (e.event == "server_gone")
+            return e.why == why;
+    return false;
+}
+
 // The events a bot printed of one kind, about the player of that number.
 int count_events(const BotView& view, const std::string& event, int player) {
     int n = 0;
@@ -100,8 +108,12 @@ TEST_F(Hosting, AKilledBotDisappearsAfterTenSecondsAndComesBackToItsSeatWhileAFu
         EXPECT_TRUE(wait_until([&] { return count_events(bot_view(b), "back", cy) == 1; },
                                [&] { return server->running(); }, 10000, 100))
             << "bot " << b << " did not see Cy come back";
-        EXPECT_TRUE(wait_until([&] { return holds(bot_view(b), bot_view(again).walk_end, 1); },
-                               [&] { return bot_view(again).walk_ended && server->running(); }, 20000, 100))
+        EXPECT_TRUE(wait_until(
+            [&] {
+                const BotView cy_view = bot_view(again);
+                return cy_view.walk_ended && holds(bot_view(b), cy_view.walk_end, 1);
+            },
+            [&] { return server->running(); }, 20000, 100))
             << "bot " << b << " does not draw Cy where it stands";
     }
     EXPECT_TRUE(wait_until([&] { return bot_view(again).joined_players == 4; }, [] { return true; }, 5000));
@@ -224,14 +236,7 @@ TEST_F(Hosting, SignalsEndTheServerWithZeroAndEveryBotHearsOfIt) {
         server->send_signal(signal);
         const auto sent = Clock::now();
         for (int b : {first, first + 1}) {
-            ASSERT_TRUE(wait_until(
-                [&] {
-                    for (const BotEvent& e : bot_view(b).events)
-                        if (e.event == "server_gone")
-                            return e.why == "ended";
-                    return false;
-                },
-                [] { return true; }, 5000, 10))
+            ASSERT_TRUE(wait_until([&] { return heard_server_gone(bot_view(b), "ended"); }, [] { return true; }, 5000, 10))
                 << "bot " << b << ", " << strsignal(signal);
             EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), 1.0)
                 << "bot " << b << " heard of the end that late";
@@ -254,14 +259,7 @@ TEST_F(Hosting, BotsGiveUpAFrozenServerAfterThirtySeconds) {
     server->send_signal(SIGSTOP);
     const auto frozen = Clock::now();
     for (int b : {0, 1}) {
-        ASSERT_TRUE(wait_until(
-            [&] {
-                for (const BotEvent& e : bot_view(b).events)
-                    if (e.event == "server_gone")
-                        return e.why == "silent";
-                return false;
-            },
-            [] { return true; }, 60000, 100))
+        ASSERT_TRUE(wait_until([&] { return heard_server_gone(bot_view(b), "silent"); }, [] { return true; }, 60000, 100))
             << "bot " << b;
         EXPECT_GE(std::chrono::duration<double>(Clock::now() - frozen).count(), 29.0) << "bot " << b << " gave up early";
         BotView view = bot_view(b);
