@@ -117,10 +117,9 @@ int save_values(const char* name, std::span<const uint8_t> values, const char* t
     return FILE_FAILED;
 }
 
-// Reads the start of a file, as much as `disk_buffer` holds, and decodes
-// the stream into `encoded_buffer`. Returns the number of values, or -1
-// when the file cannot be opened or read.
-int read_values(const char* name) {
+// Reads the start of a file, as much as `disk_buffer` holds. Returns the
+// number of bytes, or -1 when the file cannot be opened or read.
+int read_disk(const char* name) {
     if (name == nullptr) return -1;
     // Not blocking on open: a pipe with no writer reads as an empty file.
     const int fd = open(name, O_RDONLY | O_NONBLOCK);
@@ -133,7 +132,14 @@ int read_values(const char* name) {
     const size_t got = std::fread(disk_buffer.data(), 1, disk_buffer.size(), file);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed) return -1;
+    return failed ? -1 : static_cast<int>(got);
+}
+
+// read_disk, then the stream decoded into `encoded_buffer`: the number of
+// values, or -1.
+int read_values(const char* name) {
+    const int got = read_disk(name);
+    if (got < 0) return -1;
     return text_stream_read(std::span<const uint8_t>(disk_buffer.data(), got), encoded_buffer);
 }
 
@@ -159,13 +165,13 @@ int save_map(const char* name, const WorldMap& header_and_layer1, const TileLaye
 }
 
 int load_map(World& world, const char* name) {
-    const int count = read_values(name);
-    if (count < 0) {
+    const int got = read_disk(name);
+    if (got < 0) {
         show(LOAD_MAP_TITLE, MAP_OPEN_FAILED_TEXT);
         return FILE_FAILED;
     }
-    const int found =
-        decode_map(std::span<const uint8_t>(encoded_buffer.data(), count), scratch_map);
+    // The reader a map sent by a network game's host goes through as well.
+    const int found = read_map_file_bytes(std::span<const uint8_t>(disk_buffer.data(), got), scratch_map);
     if (found != DECODE_OK) {
         show(LOAD_MAP_TITLE, found == DECODE_BAD_SIZE ? MAP_BAD_SIZE_TEXT : MAP_TOO_SHORT_TEXT);
         return FILE_REFUSED;

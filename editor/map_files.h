@@ -1,8 +1,8 @@
-// Map and prefab files on disk: the byte formats of editor/map_files_codec.h with
+// Map and prefab files on disk: the byte formats of world/map_file_codec.h with
 // opening, message boxes and a safe replace.
 #pragma once
 
-#include "editor/map_files_codec.h"
+#include "world/map_file_codec.h"
 #include "world/world.h"
 
 // Results of the file operations.

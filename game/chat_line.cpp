@@ -9,6 +9,16 @@
 
 #include <allegro.h>
 
+namespace {
+
+void (*chat_sent_hook)(const char* text) = nullptr;
+
+}  // namespace
+
+void set_chat_sent_hook(void (*hook)(const char* text)) {
+    chat_sent_hook = hook;
+}
+
 void chat_key_step() {
     if (!key[KEY_T])
         return;
@@ -19,4 +29,6 @@ void chat_key_step() {
     // Field 0; the field holds at most 36 characters, and chat has room for them.
     text_list_get(dialog_entry_list, me.chat, 0);
     console_add(me.chat);
+    if (chat_sent_hook != nullptr)
+        chat_sent_hook(me.chat);
 }

@@ -5,4 +5,7 @@
 // or DIALOG_ABORTED stores the typed text, even empty, as the local
 // player's chat and adds it to the console; "Cancel" and a close request
 // change nothing.
+// A line that was sent is handed to the hook, if one is set (the program
+// shell sends it to the other players of a network game).
 void chat_key_step();
+void set_chat_sent_hook(void (*hook)(const char* text));

@@ -18,7 +18,11 @@
 #pragma once
 
 #include "net/netlib.h"
+#include "netplay/chat_relay.h"
+#include "netplay/control_message.h"
+#include "netplay/net_events.h"
 #include "netplay/state_block.h"
+#include "world/map_image.h"
 #include "world/world.h"
 
 #include <array>
@@ -29,6 +33,8 @@ constexpr int NET_MIN_PLAYERS = 2;
 constexpr int NET_MAX_PLAYERS = PLAYER_COUNT;
 constexpr int FIRST_REMOTE_PLAYER = 2;  // on a client, player 2 is the server
 constexpr int REMOTE_SLOT_COUNT = NET_MAX_PLAYERS - 1;  // players 2 to 8
+// Kept with a peer's capability bits: its blocks carry the extension record.
+constexpr uint16_t EXT_ANNOUNCED = 0x8000;
 
 // What the exchange keeps for one remote player (on a client only the
 // entry of player 2, the server, is used). The counters are atomic so that
@@ -51,7 +57,32 @@ struct PeerExchange {
     std::atomic<uint32_t> sent{0};     // messages the library took for this peer
     std::atomic<uint32_t> refused{0};   // sends refused and so tried again
     std::atomic<uint32_t> discarded{0};  // messages too large for the tick, thrown away
+    // What the extension record and the control messages keep (tick only).
+    // Server: what this client announced (0: a plain peer, or not heard
+    // yet); client, entry of player 2: what the server announced.
+    uint16_t caps = 0;
+    int map_owed = 0;        // server: the current map waits to be sent to it
+    int seat_used = 0;       // server: a connection has held this seat
+    int quiet_told = 0;      // client: the server's quiet spell was told
 };
+
+// What this program knows of a player slot beyond its record (tick only;
+// the main thread reads it through net_game_poll's events).
+struct SlotView {
+    int16_t number = 0;               // the server's number for it; 0 = not known
+    char name[EXT_TEXT_SIZE] = {};    // filtered; "" = none
+    int8_t present = -1;              // -1 not seen yet, 0 away, 1 in the game
+    int8_t ever_present = 0;
+    char last_name[EXT_TEXT_SIZE] = {};  // the name it had when it went away
+};
+
+// A connection on its way out: kept until what was sent on it has been
+// acknowledged or its time is up, so that a last message arrives.
+struct ClosingConn {
+    NetConn* conn = nullptr;
+    int until = 0;  // netlib_clock
+};
+constexpr int CLOSING_CONNS = 4;
 
 struct NetGame {
     // Players in the game, 2 to 8; 0 = no network game. Set last by set-up.
@@ -74,9 +105,39 @@ struct NetGame {
     // the thread that runs the ticks).
     std::atomic<uint32_t> refused_joins{0};
     char last_refused[NET_ADDRESS_SIZE] = {};
-    // The tick's own buffers: the states it sends, the message it takes.
+    // The tick's own buffers: the states it sends, the message it takes
+    // (room for a map message).
     uint8_t out[STATE_MESSAGE_MAX] = {};
-    uint8_t in[STATE_MESSAGE_MAX] = {};
+    uint8_t in[CONTROL_MESSAGE_MAX] = {};
+
+    // ---- Names, chat, the host's map, seats (all but `world` and the
+    // ---- kept map are the tick's, changed by others under the tick lock).
+    // The world whose map a server shares and a client plays; null: none.
+    World* world = nullptr;
+    // This program's own name and what it may do, as its blocks announce.
+    char own_name[EXT_TEXT_SIZE] = {};
+    uint16_t own_caps = EXT_CAN_ALL;
+    // Client: its number on the server (0 until the server has said).
+    int16_t own_number = 0;
+    std::array<SlotView, PLAYER_COUNT> slots{};  // by this program's player number - 1
+    ChatOutbox outbox{};   // lines this program typed, on their way
+    ChatInbox inbox{};     // client: lines received, by source; server: by client
+    ChatRelay relay{};     // server
+    NetEventQueue events{};
+    // Server: the map message as sent (map_out_length 0: none to send).
+    uint8_t map_out[CONTROL_MESSAGE_MAX] = {};
+    int map_out_length = 0;
+    // Client: the payload of the last map message, until net_game_poll
+    // reads it (map_in_length -1: none waiting).
+    uint8_t map_in[CONTROL_PAYLOAD_MAX] = {};
+    int map_in_length = -1;
+    // Client: 1 once the server is gone (silent for SERVER_GONE_MS, or it
+    // ended the game); the front end then leaves the game.
+    std::atomic<int> server_gone{0};
+    std::array<ClosingConn, CLOSING_CONNS> closing{};
+    // Main thread: the program's own map while it plays the host's.
+    MapImage kept_map{};
+    bool map_kept = false;
 };
 
 // The program's own network game, over `player_records`. The set-up (main
@@ -93,6 +154,10 @@ extern NetConn*& listen_conn;
 // reading and writing `players`.
 void net_game_init(NetGame& game, PlayerTable* players);
 
+// One peer's bookkeeping as a new exchange starts: nothing sent or heard
+// (last heard `now`), no capabilities, counters zero.
+void reset_peer(PeerExchange& peer, int now);
+
 // Player p's connection, null for an empty slot or p outside 2 to 8.
 NetConn* player_conn(const NetGame& game, int p);
 // Stores player p's connection; -1 (and nothing stored) for p outside 2 to 8.
@@ -108,3 +173,7 @@ int start_exchange(NetGame& game, int count);
 void stop_exchange(NetGame& game);
 // Waits until no tick runs: takes the tick lock and releases it again.
 void wait_for_tick(NetGame& game);
+// Takes the tick lock, waiting for a running tick; ticks that start
+// meanwhile return at once. Hold it briefly.
+void lock_tick(NetGame& game);
+void unlock_tick(NetGame& game);

@@ -123,9 +123,13 @@ constinit const DialogForm ADDRESS_DIALOG_FRAME = {ADDRESS_LAYOUT, {}, 100, 100,
 constinit const DialogForm PLAYER_COUNT_DIALOG = {PLAYER_COUNT_LAYOUT, PLAYER_COUNT_TEXTS, 100, 100, 450, 220};
 
 const SetupHooks GAME_SETUP_HOOKS = {show_setup_notice, setup_waits_given_up, connect_progress_dot, setup_sleep,
-                                     nullptr};
+                                     nullptr, show_setup_notice_about};
 
 void show_setup_notice(int notice) {
+    show_setup_notice_about(notice, "");
+}
+
+void show_setup_notice_about(int notice, const char* detail) {
     // Notices may follow one another under the same button ("Found 1st
     // player!", then "Press OK to start game"): the click that closed one
     // must not close the next, so a held button is waited out first.
@@ -133,8 +137,10 @@ void show_setup_notice(int notice) {
     for (int waited = 0; (input.mouse_b() & 1) != 0 && waited < RELEASE_WAIT_MS; waited++)
         input.sleep(1);
     // Every notice is a label text: it ends with LABEL_END.
+    char words[DIALOG_ITEM_BUFFER];
     char text[DIALOG_ITEM_BUFFER];
-    message_box(setup_notice_title(notice), label(setup_notice_text(notice), text), MESSAGE_OK);
+    setup_notice_text_about(notice, detail, words, sizeof words);
+    message_box(setup_notice_title(notice), label(words, text), MESSAGE_OK);
 }
 
 int setup_waits_given_up() {
@@ -171,6 +177,13 @@ void network_dialog_with(const SetupHooks& hooks) {
                                            : serve_game(hooks);
     if (result == SETUP_OK) {
         setup_tell(hooks, NOTICE_CONNECTED);
+        return;
+    }
+    // A server that never answered, or one with no free seat: said with
+    // its address, and the set-up fails with every slot empty.
+    if (result == SETUP_NO_ANSWER || result == SETUP_GAME_FULL) {
+        setup_tell_about(hooks, result == SETUP_NO_ANSWER ? NOTICE_NO_ANSWER : NOTICE_GAME_FULL, address);
+        leave_network_game();
         return;
     }
     setup_tell(hooks, NOTICE_FAILED);

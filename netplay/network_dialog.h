@@ -40,5 +40,6 @@ int connect_progress_dot();
 // to end, progress dots, and the dialog input's sleep.
 extern const SetupHooks GAME_SETUP_HOOKS;
 void show_setup_notice(int notice);
+void show_setup_notice_about(int notice, const char* detail);
 int setup_waits_given_up();
 void setup_sleep(int ms);

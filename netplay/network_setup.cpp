@@ -2,11 +2,14 @@
 // a server and the player-count message.
 #include "netplay/network_setup.h"
 
+#include "netplay/control_message.h"
 #include "netplay/setup_choices.h"
 #include "netplay/state_block.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <span>
 #include <thread>
 
 namespace {
@@ -31,6 +34,8 @@ constexpr NoticeWords NOTICE_WORDS[NOTICE_COUNT] = {
     {"Connecting...", "Found 2nd player!"},
     {"Connected", "Press OK to start game"},
     {"Warning!", "Connection failed!"},
+    {"WARNING", "No answer from %s~within 15 seconds."},
+    {"Game full", "The game at %s~is full: no seat is free."},
 };
 
 bool giving_up(const SetupHooks& hooks) {
@@ -67,6 +72,23 @@ void setup_tell(const SetupHooks& hooks, int notice) {
         hooks.notice(notice);
 }
 
+void setup_tell_about(const SetupHooks& hooks, int notice, const char* detail) {
+    if (hooks.notice_about)
+        hooks.notice_about(notice, detail);
+    else
+        setup_tell(hooks, notice);
+}
+
+const char* setup_notice_text_about(int notice, const char* detail, char* out, int size) {
+    const char* text = setup_notice_text(notice);
+    const char* hole = std::strstr(text, "%s");
+    if (hole == nullptr)
+        std::snprintf(out, size, "%s", text);
+    else
+        std::snprintf(out, size, "%.*s%s%s", static_cast<int>(hole - text), text, detail ? detail : "", hole + 2);
+    return out;
+}
+
 const char* setup_notice_title(int notice) {
     return notice >= 0 && notice < NOTICE_COUNT ? NOTICE_WORDS[notice].title : "";
 }
@@ -75,19 +97,26 @@ const char* setup_notice_text(int notice) {
     return notice >= 0 && notice < NOTICE_COUNT ? NOTICE_WORDS[notice].text : "";
 }
 
+int open_listener(int driver_id, NetConn*& listener, const SetupHooks& hooks) {
+    // The empty binding: the driver's default local address and port.
+    listener = conn_open(driver_id, "");
+    if (listener == nullptr) {
+        setup_tell(hooks, NOTICE_OPEN_FAILED);
+        return SETUP_OPEN_FAILED;
+    }
+    if (conn_listen(listener) != 0) {
+        setup_tell(hooks, NOTICE_ERROR);
+        return SETUP_WAIT_FAILED;
+    }
+    return SETUP_OK;
+}
+
 int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks) {
     if (n == 1) {
         setup_tell(hooks, NOTICE_SERVER_STARTS);
-        // The empty binding: the driver's default local address and port.
-        listener = conn_open(driver_id, "");
-        if (listener == nullptr) {
-            setup_tell(hooks, NOTICE_OPEN_FAILED);
-            return SETUP_OPEN_FAILED;
-        }
-        if (conn_listen(listener) != 0) {
-            setup_tell(hooks, NOTICE_ERROR);
-            return SETUP_WAIT_FAILED;
-        }
+        const int opened = open_listener(driver_id, listener, hooks);
+        if (opened != SETUP_OK)
+            return opened;
     }
     for (;;) {
         if (pause_unless_given_up(hooks, ACCEPT_PAUSE_MS))
@@ -110,6 +139,7 @@ int start_as_client(int driver_id, NetConn*& slot, const char* address, const Se
     // One progress call and one poll per cycle, as conn_connect_watch does,
     // but the pause between polls is given up as soon as the hooks ask.
     int poll = -1;
+    const int started = netlib_clock();
     if (conn_connect(slot, address) == 0) {
         for (;;) {
             const int stop = hooks.progress ? hooks.progress() : 0;
@@ -120,6 +150,10 @@ int start_as_client(int driver_id, NetConn*& slot, const char* address, const Se
                 close_slot(slot);
                 return SETUP_GIVEN_UP;
             }
+            if (netlib_clock() - started >= JOIN_GIVE_UP_MS) {
+                close_slot(slot);
+                return SETUP_NO_ANSWER;
+            }
         }
     }
     if (poll > 0)
@@ -127,17 +161,6 @@ int start_as_client(int driver_id, NetConn*& slot, const char* address, const Se
     setup_tell(hooks, NOTICE_ERROR);
     close_slot(slot);
     return SETUP_WAIT_FAILED;
-}
-
-void put_player_count(uint8_t out[PLAYER_COUNT_MESSAGE_SIZE], int count) {
-    put_le16(out, static_cast<int16_t>(count));
-}
-
-int get_player_count(const uint8_t* bytes, int size) {
-    if (bytes == nullptr || size != PLAYER_COUNT_MESSAGE_SIZE)
-        return 0;
-    const int count = get_le16(bytes);
-    return count >= NET_MIN_PLAYERS && count <= NET_MAX_PLAYERS ? count : 0;
 }
 
 int send_player_count(NetConn* const* conns, int count) {
@@ -151,16 +174,23 @@ int send_player_count(NetConn* const* conns, int count) {
 }
 
 int await_player_count(NetConn* server, int* count, const SetupHooks& hooks) {
+    const int started = netlib_clock();
     while (conn_pending(server) == 0) {
         if (giving_up(hooks))
             return SETUP_GIVEN_UP;
+        if (netlib_clock() - started >= JOIN_GIVE_UP_MS)
+            return SETUP_NO_ANSWER;
         nap(hooks, COUNT_PAUSE_MS);
     }
-    // Room for one byte more than a count, so that a longer message shows.
-    uint8_t message[PLAYER_COUNT_MESSAGE_SIZE + 1];
+    // Room for a whole "full" message, so that it shows; a longer message
+    // is no count either.
+    uint8_t message[CONTROL_HEADER_SIZE + 1];
     const int got = conn_receive(server, message, sizeof message);
     if (got < 0)
         conn_discard(server);  // larger than any count: it stays queued otherwise
+    ControlMessage control;
+    if (got > 0 && control_read(std::span<const uint8_t>(message, got), control) && control.kind == CONTROL_FULL)
+        return SETUP_GAME_FULL;
     const int value = get_player_count(message, got);
     if (value == 0)
         return SETUP_BAD_COUNT;

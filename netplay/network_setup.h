@@ -7,6 +7,7 @@
 #pragma once
 
 #include "net/netlib.h"
+#include "netplay/count_message.h"
 
 #include <cstdint>
 
@@ -17,6 +18,8 @@ constexpr int SETUP_WAIT_FAILED = 3;   // listening, or the connection attempt, 
 constexpr int SETUP_GIVEN_UP = 4;      // the hooks asked to stop waiting
 constexpr int SETUP_BAD_COUNT = 5;     // the server's message is no count of 2 to 8
 constexpr int SETUP_SEND_FAILED = 6;   // the count could not be sent to a client
+constexpr int SETUP_NO_ANSWER = 7;     // no accept reply (or no count) within JOIN_GIVE_UP_MS
+constexpr int SETUP_GAME_FULL = 8;     // the server said its game has no free seat
 
 // Paces of the waits. A wait is given up within GIVE_UP_STEP_MS of the hook
 // asking for it, whatever its pace.
@@ -24,8 +27,11 @@ constexpr int ACCEPT_PAUSE_MS = 1000;   // between two accept polls of the serve
 constexpr int CONNECT_PAUSE_MS = 1000;  // between two connect polls of a client
 constexpr int COUNT_PAUSE_MS = 1;       // between two looks for the player count
 constexpr int GIVE_UP_STEP_MS = 20;
+// A joining game gives up when the server has not accepted it within this
+// long (netlib_clock), and again when the count has not come this long
+// after the accept.
+constexpr int JOIN_GIVE_UP_MS = 15000;
 
-constexpr int PLAYER_COUNT_MESSAGE_SIZE = 2;  // the count, 16-bit signed, low byte first
 
 // What the set-up tells the player; setup_notice_title and setup_notice_text
 // give the words.
@@ -40,6 +46,8 @@ enum SetupNotice {
     NOTICE_FOUND_SECOND,
     NOTICE_CONNECTED,
     NOTICE_FAILED,
+    NOTICE_NO_ANSWER,  // "%s": the address
+    NOTICE_GAME_FULL,  // "%s": the address
     NOTICE_COUNT
 };
 // The title and the text ('~' breaks lines) of a notice; "" for no notice.
@@ -55,10 +63,22 @@ struct SetupHooks {
     void (*sleep_ms)(int ms);    // gives the processor away for about ms milliseconds
     // Server: player p (2 to 8) has joined on `conn`, before its notice.
     void (*joined)(int player, NetConn* conn);
+    // Shows a notice whose text names `detail` (an address); null: `notice`.
+    void (*notice_about)(int notice, const char* detail);
 };
+
+// The text of a notice with its "%s" filled in by `detail` (for the
+// notices that name an address), into out; out.
+const char* setup_notice_text_about(int notice, const char* detail, char* out, int size);
 
 // Tells a notice through the hooks, when they show notices at all.
 void setup_tell(const SetupHooks& hooks, int notice);
+void setup_tell_about(const SetupHooks& hooks, int notice, const char* detail);
+
+// Opens `listener` on the driver's default local address and listens:
+// SETUP_OK, or SETUP_OPEN_FAILED after NOTICE_OPEN_FAILED, SETUP_WAIT_FAILED
+// after NOTICE_ERROR.
+int open_listener(int driver_id, NetConn*& listener, const SetupHooks& hooks);
 
 // Waits for the n-th client (n from 1). For n = 1 first tells
 // NOTICE_SERVER_STARTS, opens `listener` on the driver's default local
@@ -71,22 +91,20 @@ int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, co
 // Opens `slot` (any local address; SETUP_OPEN_FAILED after NOTICE_OPEN_FAILED),
 // tells NOTICE_CLIENT_STARTS and connects to `address`, one poll every
 // CONNECT_PAUSE_MS with one progress call before each poll. SETUP_OK once
-// connected. A failed attempt (NOTICE_ERROR, SETUP_WAIT_FAILED) or a given-up
-// one (SETUP_GIVEN_UP) closes the connection again and empties the slot.
+// connected. A failed attempt (NOTICE_ERROR, SETUP_WAIT_FAILED), a given-up
+// one (SETUP_GIVEN_UP) and one without an accept reply within
+// JOIN_GIVE_UP_MS (SETUP_NO_ANSWER, told by the caller, who knows how the
+// address is shown) close the connection again and empty the slot.
 int start_as_client(int driver_id, NetConn*& slot, const char* address, const SetupHooks& hooks);
-
-// The count message's bytes, and reading one back: the count when the
-// message is exactly 2 bytes holding 2 to 8, else 0.
-void put_player_count(uint8_t out[PLAYER_COUNT_MESSAGE_SIZE], int count);
-int get_player_count(const uint8_t* bytes, int size);
 
 // Sends the count to the clients: conns[0] is player 2, up to conns[count - 2],
 // in that order. SETUP_SEND_FAILED when a send is refused.
 int send_player_count(NetConn* const* conns, int count);
 
 // Looks for the server's first message every COUNT_PAUSE_MS and takes it:
-// SETUP_OK with *count set, SETUP_BAD_COUNT when it is no count of 2 to 8
-// (taken and dropped), SETUP_GIVEN_UP.
+// SETUP_OK with *count set, SETUP_GAME_FULL when the server says no seat is
+// free, SETUP_BAD_COUNT when it is no count of 2 to 8 (taken and dropped),
+// SETUP_GIVEN_UP, or SETUP_NO_ANSWER after JOIN_GIVE_UP_MS.
 int await_player_count(NetConn* server, int* count, const SetupHooks& hooks);
 
 // The server's whole gathering for `count` players (2 to 8, else

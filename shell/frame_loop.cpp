@@ -6,11 +6,13 @@
 #include "game/frame_pacing.h"
 #include "game/frame_state.h"
 #include "game/local_player.h"
+#include "game/player_names.h"
 #include "game/present.h"
 #include "game/program.h"
 #include "game/renderer.h"
 #include "netplay/net_game.h"
 #include "netplay/network_tick.h"
+#include "shell/network_front.h"
 #include "shell/pause_menu.h"
 #include "shell/quit_game.h"
 #include "world/world.h"
@@ -49,10 +51,12 @@ void draw_frame() {
     draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5),
                world_layer(6), player(1).x, player(1).y, layer_visible);
     draw_facing_overlay();
+    draw_player_names();
     console_key_step();
     pause_menu_step();
     position_key_step();
     chat_key_step();
+    network_front_step();
     // After the dialogs, so that a close while one is open ends this frame.
     close_request_step();
     if (console_visible == 1)

@@ -6,6 +6,7 @@
 #include "game/title.h"
 #include "shell/frame_loop.h"
 #include "shell/game_options.h"
+#include "shell/network_front.h"
 #include "shell/shutdown.h"
 #include "shell/startup.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     // The fade-out and the set-up run after "Quit" as well.
     fade_title_out();
     game_setup();
+    network_front_install();
     run_frame_loop();
     shut_down();
     return 0;

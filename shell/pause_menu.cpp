@@ -2,9 +2,9 @@
 // runs the network game set-up, "Quit" ends the game after this frame.
 #include "shell/pause_menu.h"
 
-#include "editor/map_editor.h"
 #include "game/game_dialogs.h"
 #include "netplay/network_dialog.h"
+#include "shell/network_front.h"
 #include "shell/quit_game.h"
 #include "ui/dialog_runner.h"
 
@@ -15,7 +15,7 @@ void pause_menu_step() {
         return;
     switch (run_dialog_form(PAUSE_DIALOG)) {
     case PAUSE_LEVEL_EDITOR:
-        map_editor();  // the frame carries on when it returns
+        edit_map_and_share();  // the frame carries on when it returns
         break;
     case PAUSE_NETWORK:
         network_dialog();

@@ -211,16 +211,19 @@ public:
     bool printed_x(int* x) {
         if (!show_console(*game_))
             return false;
+        // The console holds the greeting and the game's own lines (players
+        // joining), so the print may be on any line: the latest one counts.
         auto read = [&] {
-            for (int steps = 0; steps <= 80; steps++)
-                if (text_mismatches(*live_, 292, 22 + 10 * 2, "X position: " + std::to_string(-6 * steps),
-                                    Rgb{0, 255, 0}, 33, 8) == 0) {
-                    *x = -6 * steps;
-                    return true;
-                }
+            for (int line = 8; line >= 2; line--)  // the last of the nine lines first
+                for (int steps = 0; steps <= 80; steps++)
+                    if (text_mismatches(*live_, 292, 22 + 10 * line, "X position: " + std::to_string(-6 * steps),
+                                        Rgb{0, 255, 0}, 33, 8) == 0) {
+                        *x = -6 * steps;
+                        return true;
+                    }
             return false;
         };
-        // A press too short for a busy frame loop leaves line 2 empty: press again.
+        // A press too short for a busy frame loop prints nothing: press again.
         for (int press = 0; press < 3; press++) {
             if (!hold_key(display(), "KP_Multiply", 45))
                 return false;

@@ -1,6 +1,6 @@
 // The value encoding, the text-mode byte stream and the order of values in
 // map and prefab files, all on memory buffers.
-#include "editor/map_files_codec.h"
+#include "world/map_file_codec.h"
 
 #include <gtest/gtest.h>
 

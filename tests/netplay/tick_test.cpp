@@ -2,6 +2,7 @@
 // of its own in this process: what goes on the wire, which blocks land in
 // which records, and how the ping-pong survives silent peers, odd messages
 // and sends the library refuses.
+#include "netplay/net_game_front.h"
 #include "netplay/network_tick.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
@@ -174,6 +175,9 @@ TEST_F(TickTest, EightPlayersEveryClientPlacesTheOthersInServerOrder) {
         EXPECT_EQ(record(group.client(5), n).x, expected_x[n - 2]) << "player " << n;
 }
 
+// The server's first states go out before any client has announced the
+// extension record, so they are plain blocks: zeros from byte 10 on. The
+// client's answer carries its record, and nothing else of its buffers.
 TEST_F(TickTest, BlocksOnTheWireAreLowByteFirstWithZeroReservedBytes) {
     TickGroup group;
     ASSERT_TRUE(group.join(DRIVER_ID_LOCAL_HOST, 3));
@@ -182,6 +186,7 @@ TEST_F(TickTest, BlocksOnTheWireAreLowByteFirstWithZeroReservedBytes) {
         memset(g->out, 0xAB, sizeof g->out);
         memset(g->in, 0xAB, sizeof g->in);
     }
+    net_game_set_name(group.client(2), "Ann");
     place(group.server(), -1, 0x0102, DIR_LEFT, 5);
     place(group.client(2), -1, -7, DIR_RIGHT, 6);
     net_game_tick(group.server());
@@ -189,6 +194,11 @@ TEST_F(TickTest, BlocksOnTheWireAreLowByteFirstWithZeroReservedBytes) {
     ASSERT_EQ(states.size(), 200u);
     const uint8_t head[BLOCK_RESERVED] = {5, 0, 3, 0, 1, 0, 0xFF, 0xFF, 0x02, 0x01};
     EXPECT_EQ(Bytes(states.begin(), states.begin() + BLOCK_RESERVED), Bytes(head, head + BLOCK_RESERVED));
+    for (size_t i = 0; i < states.size(); i++) {
+        if (i % STATE_BLOCK_SIZE >= BLOCK_RESERVED) {
+            ASSERT_EQ(states[i], 0) << "byte " << i;
+        }
+    }
 
     net_game_tick(group.client(2));
     const Bytes answer = take(player_conn(group.server(), 2));
@@ -196,13 +206,12 @@ TEST_F(TickTest, BlocksOnTheWireAreLowByteFirstWithZeroReservedBytes) {
     EXPECT_EQ(answer[BLOCK_X], 0xFF);
     EXPECT_EQ(answer[BLOCK_X + 1], 0xFF);
     EXPECT_EQ(get_le16(answer.data() + BLOCK_Y), -7);
-    for (const Bytes* message : {&states, &answer}) {
-        for (size_t i = 0; i < message->size(); i++) {
-            if (i % STATE_BLOCK_SIZE >= BLOCK_RESERVED) {
-                ASSERT_EQ((*message)[i], 0) << "byte " << i;
-            }
-        }
-    }
+    PlayerExtension ext;
+    ext.caps = EXT_CAN_ALL;
+    strcpy(ext.name, "Ann");
+    uint8_t expected[STATE_BLOCK_SIZE] = {};
+    extension_put(expected, ext);
+    EXPECT_EQ(Bytes(answer.begin() + BLOCK_RESERVED, answer.end()), Bytes(expected + BLOCK_RESERVED, expected + STATE_BLOCK_SIZE));
 }
 
 TEST_F(TickTest, AClientThatStopsAnsweringStopsReceivingWhileTheOtherGoesOn) {
@@ -424,7 +433,8 @@ TEST_F(RawPeerTickTest, ClientSendsARefusedAnswerBeforeAnythingNewer) {
 }
 
 // A client whose accept reply was lost repeats its request during the game
-// and is answered; a new request during the game gets no connection.
+// and is answered; a new request while every seat is held is told the game
+// is full, and the seat stays its player's.
 TEST_F(TickTest, ServerAnswersRepeatedConnectRequestsDuringTheGame) {
     NetConn* listener = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
     ASSERT_NE(listener, nullptr);
@@ -461,14 +471,19 @@ TEST_F(TickTest, ServerAnswersRepeatedConnectRequestsDuringTheGame) {
     stranger.send(connect_request(78));
     net_game_tick(server);
     const std::vector<Packet> reply = stranger.take_all();
-    ASSERT_EQ(reply.size(), 1u);
+    ASSERT_EQ(reply.size(), 2u);  // the accept reply, then "full"
+    EXPECT_EQ(reply[0].bytes, Bytes(8, 0));
+    uint8_t full[CONTROL_HEADER_SIZE];
+    ASSERT_EQ(control_write(CONTROL_FULL, {}, full), CONTROL_HEADER_SIZE);
+    EXPECT_EQ(data_seqs({reply[1]}), (std::vector<uint32_t>{1}));
+    EXPECT_EQ(Bytes(reply[1].bytes.begin() + 4, reply[1].bytes.end()), Bytes(full, full + CONTROL_HEADER_SIZE));
     stranger.target(reply[0].sender);
-    stranger.send(states_packet(1, -42));
+    stranger.send(states_packet(1, -99));
     for (int i = 0; i < 3; i++)
         net_game_tick(server);
-    EXPECT_TRUE(ack_seqs(stranger.take_all()).empty()) << "a connection made during the game was kept";
     EXPECT_EQ(player_conn(server, 2), accepted);
-    EXPECT_EQ(record(server, 2).x, -42);
+    EXPECT_EQ(record(server, 2).x, -42) << "the refused joiner's state reached a seat";
+    EXPECT_EQ(server.refused_joins.load(), 1u);
 }
 
 }  // namespace

@@ -41,9 +41,11 @@ BotView read_bot_view(const std::string& path) {
             if (view.path.empty() || !(view.path.back() == at))
                 view.path.push_back(at);
         } else if (kind == "seen") {
-            const long p = json_number(line, "player", 0);
+            // By the bot's own slot; "player" is the server's number.
+            const long p = json_number(line, "slot", json_number(line, "player", 0));
             if (p >= 2 && p <= 8)
-                view.seen[p].push_back({json_number(line, "t", 0), static_cast<int>(json_number(line, "active", 0)), at});
+                view.seen[p].push_back({json_number(line, "t", 0), static_cast<int>(json_number(line, "active", 0)), at,
+                                        static_cast<int>(json_number(line, "player", 0))});
         } else if (kind == "walk_end") {
             view.walk_ended = true;
             view.walk_end = at;
@@ -54,6 +56,10 @@ BotView read_bot_view(const std::string& path) {
         } else if (kind == "error" || kind == "refused") {
             view.messages.push_back(json_text(line, "message"));
         }
+        if (const std::string event = json_text(line, "event"); !event.empty())
+            view.events.push_back({event, static_cast<int>(json_number(line, "player", 0)), json_text(line, "name"),
+                                   json_text(line, "text"), json_text(line, "why"), json_number(line, "t", 0),
+                                   json_number(line, "bytes", 0), json_number(line, "result", 0)});
     }
     return view;
 }

@@ -15,6 +15,15 @@ struct SeenRecord {
     long t;
     int active;
     Spot at;
+    int number = 0;  // the server's number for the player, as the bot printed it
+};
+
+// One {"event":...} line.
+struct BotEvent {
+    std::string event;
+    int player;
+    std::string name, text, why;
+    long t, bytes, result;
 };
 
 struct BotView {
@@ -28,6 +37,7 @@ struct BotView {
     long max_gap_ms = -1;
     std::vector<std::string> kinds;  // the kind of every line, in order
     std::vector<std::string> messages;  // "message" texts of error lines
+    std::vector<BotEvent> events;       // the event lines, in order
 };
 
 // The number after "key": in a JSON line, or `fallback`.

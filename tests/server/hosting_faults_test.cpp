@@ -39,64 +39,85 @@ bool holds(const BotView& view, Spot spot, int active) {
     return false;
 }
 
-TEST_F(Hosting, AKilledBotDisappearsAfterTenSecondsAndARejoiningBotIsRefused) {
-    start_server(4);
+// Whether the bot has printed server_gone, and with that reason.
+bool heard_server_gone(const BotView& view, const std::string& why) {
+    for (const BotEvent& e : view.events)
+        if (e.event == "server_gone")
+            return e.why == why;
+    return false;
+}
+
+// The events a bot printed of one kind, about the player of that number.
+int count_events(const BotView& view, const std::string& event, int player) {
+    int n = 0;
+    for (const BotEvent& e : view.events)
+        n += e.event == event && e.player == player ? 1 : 0;
+    return n;
+}
+
+TEST_F(Hosting, AKilledBotDisappearsAfterTenSecondsAndComesBackToItsSeatWhileAFullGameRefuses) {
+    start_server(3);
     ASSERT_TRUE(wait_for_server_line("listening on", 10000));
-    for (const char* walk : {"R10", "L10", "D10"})
-        start_bot(walk, LONG_RUN_SECONDS);
-    ASSERT_TRUE(wait_for_server_line("game started with 4 players", 60000));
+    for (const char* name : {"Ann", "Bob", "Cy"})
+        start_bot("R10", LONG_RUN_SECONDS, {"--name", name});
+    ASSERT_TRUE(wait_for_server_line("all 3 seats taken", 60000));
     std::string why;
     ASSERT_TRUE(wait_until([&] { return all_agree({bot_view(0), bot_view(1), bot_view(2)}, &why); },
                            [&] { return server->running(); }, 60000, 100))
         << why;
-    const Spot killed_at = bot_view(2).walk_end;
 
-    bots[2]->send_signal(SIGKILL);
-    bots[2]->wait(5000);
-    const auto killed = Clock::now();
-    ASSERT_TRUE(wait_for_server_line("player ", 30000, 4)) << "no line about the killed player";
-    const double after_s = std::chrono::duration<double>(Clock::now() - killed).count();
-    const std::vector<std::string> lines = server_lines();
-    int silent_lines = 0, killed_player = 0;
-    for (const std::string& line : lines) {
-        if (line.find(" silent for 10 s") != std::string::npos) {
-            silent_lines++;
-            std::sscanf(line.c_str(), "player %d", &killed_player);
-        }
-    }
-    EXPECT_EQ(silent_lines, 1);
-    ASSERT_GE(killed_player, 2);
-    ASSERT_LE(killed_player, 4);
-    EXPECT_GE(after_s, 9.0) << "the killed player counted as gone too early";
-    // The others stop drawing it: its last state for them says inactive.
-    EXPECT_TRUE(wait_until([&] { return holds(bot_view(0), killed_at, 0) && holds(bot_view(1), killed_at, 0); },
-                           [&] { return server->running(); }, 10000, 100))
-        << "the killed bot is still drawn";
-    EXPECT_TRUE(holds(bot_view(0), bot_view(1).walk_end, 1));
-    EXPECT_TRUE(holds(bot_view(1), bot_view(0).walk_end, 1));
-
-    // A bot joining the full game is connected by the library but never
-    // counted in: it says so and ends with 1; the server keeps serving.
+    // A fourth player finds every seat held: told so, the server serves on.
     std::vector<long> in_before(5);
     for (int p = 2; p <= 4; p++)
         in_before[p] = last_stats_in(server_lines(), p);
-    const int late = start_bot("R5", 6);
+    const int late = start_bot("R5", 30);
     EXPECT_EQ(bots[late]->wait(30000), 1);
     const BotView refused = bot_view(late);
     ASSERT_EQ(refused.messages.size(), 1u);
-    EXPECT_NE(refused.messages[0].find("the game is full"), std::string::npos) << refused.messages[0];
+    EXPECT_NE(refused.messages[0].find("is full"), std::string::npos) << refused.messages[0];
     EXPECT_EQ(refused.joined_players, 0);
     EXPECT_TRUE(wait_for_server_line("refused 127.0.0.1:", 10000));
-    const int stats_now = count_server_lines("stats");
-    ASSERT_TRUE(wait_for_server_line("stats", 30000, stats_now + 1));
-    for (int p = 2; p <= 4; p++) {
-        if (p == killed_player)
-            EXPECT_EQ(last_stats_in(server_lines(), p), in_before[p]) << "the killed player " << p << " answered";
-        else
-            EXPECT_GT(last_stats_in(server_lines(), p), in_before[p]) << "the server stopped serving player " << p;
+    ASSERT_TRUE(wait_for_server_line("stats", 30000, count_server_lines("stats") + 1));
+    for (int p = 2; p <= 4; p++)
+        EXPECT_GT(last_stats_in(server_lines(), p), in_before[p]) << "the server stopped serving player " << p;
+
+    // Cy is killed: gone for everyone after ten seconds of silence.
+    int cy = 0;
+    for (const std::string& line : server_lines())
+        if (line.find("\"Cy\" joined") != std::string::npos)
+            std::sscanf(line.c_str(), "player %d", &cy);
+    ASSERT_GE(cy, 2);
+    ASSERT_LE(cy, 4);
+    bots[2]->send_signal(SIGKILL);
+    bots[2]->wait(5000);
+    const auto killed = Clock::now();
+    const std::string silent = "player " + std::to_string(cy) + " \"Cy\" silent for 10 s";
+    ASSERT_TRUE(wait_for_server_line(silent, 30000)) << "no line about the killed player";
+    EXPECT_GE(std::chrono::duration<double>(Clock::now() - killed).count(), 9.0)
+        << "the killed player counted as gone too early";
+    for (int b : {0, 1})
+        EXPECT_TRUE(wait_until([&] { return count_events(bot_view(b), "left", cy) == 1; },
+                               [&] { return server->running(); }, 10000, 100))
+            << "bot " << b << " was not told that Cy left";
+
+    // Cy starts again: it gets its old seat, and the others see it back.
+    const int again = start_bot("D10", LONG_RUN_SECONDS, {"--name", "Cy"});
+    const std::string back = "player " + std::to_string(cy) + " \"Cy\" back";
+    ASSERT_TRUE(wait_for_server_line(back, 30000)) << "the restarted bot did not take its seat";
+    for (int b : {0, 1}) {
+        EXPECT_TRUE(wait_until([&] { return count_events(bot_view(b), "back", cy) == 1; },
+                               [&] { return server->running(); }, 10000, 100))
+            << "bot " << b << " did not see Cy come back";
+        EXPECT_TRUE(wait_until(
+            [&] {
+                const BotView cy_view = bot_view(again);
+                return cy_view.walk_ended && holds(bot_view(b), cy_view.walk_end, 1);
+            },
+            [&] { return server->running(); }, 20000, 100))
+            << "bot " << b << " does not draw Cy where it stands";
     }
-    EXPECT_TRUE(server->running());
-    for (int i : {0, 1}) {
+    EXPECT_TRUE(wait_until([&] { return bot_view(again).joined_players == 4; }, [] { return true; }, 5000));
+    for (int i : {0, 1, again}) {
         bots[i]->send_signal(SIGTERM);
         EXPECT_EQ(bots[i]->wait(10000), 0);
     }
@@ -150,11 +171,11 @@ void flood_connects(int port, int count) {
 }
 
 TEST_F(Hosting, BadPacketsLeaveTheGameRunningWithBoundedMemoryAndFewLines) {
-    start_server(3);
+    start_server(2);
     ASSERT_TRUE(wait_for_server_line("listening on", 10000));
     start_bot("R10", LONG_RUN_SECONDS);
     start_bot("L10", LONG_RUN_SECONDS);
-    ASSERT_TRUE(wait_for_server_line("game started with 3 players", 60000));
+    ASSERT_TRUE(wait_for_server_line("all 2 seats taken", 60000));
     ASSERT_TRUE(wait_for_server_line("stats", 30000));
     const std::vector<int> ports = udp_ports_of(server->pid());
     ASSERT_EQ(ports.size(), 3u) << "the listener and two client channels";
@@ -187,7 +208,7 @@ TEST_F(Hosting, BadPacketsLeaveTheGameRunningWithBoundedMemoryAndFewLines) {
         if (line.rfind("refused ", 0) == 0)
             refused++;
         else if (line.rfind("stats", 0) != 0 && line.rfind("player ", 0) != 0 && line.rfind("listening", 0) != 0 &&
-                 line.rfind("game started", 0) != 0)
+                 line.rfind("game started", 0) != 0 && line.rfind("all 2 seats", 0) != 0)
             other++;
     }
     EXPECT_LE(refused, 1);
@@ -197,35 +218,60 @@ TEST_F(Hosting, BadPacketsLeaveTheGameRunningWithBoundedMemoryAndFewLines) {
     EXPECT_EQ(server->wait(10000), 0);
 }
 
-TEST_F(Hosting, SignalsEndTheServerWithZeroDuringTheGatheringAndTheGame) {
+// A server stopped on purpose tells its players at once; one frozen is
+// given up by its players after thirty seconds of silence.
+TEST_F(Hosting, SignalsEndTheServerWithZeroAndEveryBotHearsOfIt) {
     for (int signal : {SIGTERM, SIGINT}) {
-        // Gathering: one client of two has joined.
         port = free_udp_port();
         start_server(3);
         ASSERT_TRUE(wait_for_server_line("listening on", 10000));
-        const int waiting = start_bot("still", LONG_RUN_SECONDS);
-        ASSERT_TRUE(wait_for_server_line("player 2 joined from 127.0.0.1:", 20000));
+        const int first = static_cast<int>(bots.size());
+        start_bot("still", LONG_RUN_SECONDS);
+        start_bot("still", LONG_RUN_SECONDS);
+        // One seat stays free: the game runs all the same.
+        ASSERT_TRUE(wait_for_server_line("player ", 20000, 2));
+        for (int b : {first, first + 1})
+            ASSERT_TRUE(wait_until([&] { return bot_view(b).joined_players == 4; },
+                                   [&] { return bots[b]->running(); }, 10000));
         server->send_signal(signal);
-        EXPECT_EQ(server->wait(5000), 0) << strsignal(signal);
-        EXPECT_EQ(count_server_lines("stopping: signal during the gathering"), 1);
-        bots[waiting]->send_signal(signal);
-        EXPECT_EQ(bots[waiting]->wait(5000), 0) << "a bot waiting for the count, " << strsignal(signal);
-
-        // Game.
-        port = free_udp_port();
-        start_server(2);
-        ASSERT_TRUE(wait_for_server_line("listening on", 10000));
-        const int playing = start_bot("still", LONG_RUN_SECONDS);
-        ASSERT_TRUE(wait_for_server_line("game started with 2 players", 20000));
-        ASSERT_TRUE(wait_until([&] { return bot_view(playing).joined_players == 2; },
-                               [&] { return bots[playing]->running(); }, 10000));
-        server->send_signal(signal);
+        const auto sent = Clock::now();
+        for (int b : {first, first + 1}) {
+            ASSERT_TRUE(wait_until([&] { return heard_server_gone(bot_view(b), "ended"); }, [] { return true; }, 5000, 10))
+                << "bot " << b << ", " << strsignal(signal);
+            EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), 1.0)
+                << "bot " << b << " heard of the end that late";
+        }
         EXPECT_EQ(server->wait(5000), 0) << strsignal(signal);
         EXPECT_EQ(count_server_lines("stopping: signal during the game"), 1);
-        bots[playing]->send_signal(signal);
-        EXPECT_EQ(bots[playing]->wait(5000), 0) << "a bot in a game, " << strsignal(signal);
-        EXPECT_TRUE(bot_view(playing).ended);
+        for (int b : {first, first + 1}) {
+            EXPECT_EQ(bots[b]->wait(5000), 0) << "a bot whose server ended, " << strsignal(signal);
+            EXPECT_TRUE(bot_view(b).ended);
+        }
     }
+}
+
+TEST_F(Hosting, BotsGiveUpAFrozenServerAfterThirtySeconds) {
+    start_server(2);
+    ASSERT_TRUE(wait_for_server_line("listening on", 10000));
+    start_bot("still", LONG_RUN_SECONDS);
+    start_bot("still", LONG_RUN_SECONDS);
+    ASSERT_TRUE(wait_for_server_line("all 2 seats taken", 20000));
+    server->send_signal(SIGSTOP);
+    const auto frozen = Clock::now();
+    for (int b : {0, 1}) {
+        ASSERT_TRUE(wait_until([&] { return heard_server_gone(bot_view(b), "silent"); }, [] { return true; }, 60000, 100))
+            << "bot " << b;
+        EXPECT_GE(std::chrono::duration<double>(Clock::now() - frozen).count(), 29.0) << "bot " << b << " gave up early";
+        BotView view = bot_view(b);
+        int quiet = 0;
+        for (const BotEvent& e : view.events)
+            quiet += e.event == "server_quiet" ? 1 : 0;
+        EXPECT_EQ(quiet, 1) << "bot " << b << " said the server went quiet " << quiet << " times";
+        EXPECT_EQ(bots[b]->wait(5000), 0);
+    }
+    server->send_signal(SIGCONT);
+    server->send_signal(SIGTERM);
+    EXPECT_EQ(server->wait(10000), 0);
 }
 
 TEST_F(Hosting, BadOptionsAndABusyPortEndWithTwoAndSaySo) {
@@ -233,9 +279,11 @@ TEST_F(Hosting, BadOptionsAndABusyPortEndWithTwoAndSaySo) {
         std::vector<std::string> args;
         const char* says;
     } cases[] = {
-        {{"--players", "9"}, "from 2 to 8"},
+        {{"--players", "8"}, "from 1 to 7"},
+        {{"--players", "0"}, "from 1 to 7"},
         {{"--bogus"}, "unknown argument '--bogus'"},
         {{"--players", "2", "--config", "/nonexistent/netlib.cfg"}, "does not exist"},
+        {{"--players", "2", "--map", "/nonexistent/map.plm"}, "cannot be opened"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {PLM_SERVER_BINARY};
@@ -244,6 +292,16 @@ TEST_F(Hosting, BadOptionsAndABusyPortEndWithTwoAndSaySo) {
         EXPECT_EQ(run_tool(argv, {"PATH=" + current_path()}, 10000, &output), 2) << c.args[0];
         EXPECT_NE(output.find(c.says), std::string::npos) << output;
     }
+    // A map file the map reader refuses: its reason, exit code 2.
+    const std::string bad_map = dir + "/small.map";
+    std::FILE* f = std::fopen(bad_map.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("\x05\x05", f);
+    std::fclose(f);
+    std::string map_output;
+    EXPECT_EQ(run_tool({PLM_SERVER_BINARY, "--players", "2", "--map", bad_map}, {}, 10000, &map_output), 2);
+    EXPECT_NE(map_output.find("refused: its size must be at least 22 x 16"), std::string::npos) << map_output;
+
     std::string help;
     EXPECT_EQ(run_tool({PLM_SERVER_BINARY, "--help"}, {}, 10000, &help), 0);
     EXPECT_NE(help.find("--players N"), std::string::npos);
@@ -257,7 +315,7 @@ TEST_F(Hosting, BadOptionsAndABusyPortEndWithTwoAndSaySo) {
     ASSERT_TRUE(holder.ok());
     std::string output;
     const int busy = holder.port();
-    EXPECT_EQ(run_tool({PLM_SERVER_BINARY, "--players", "2", "--port", std::to_string(busy)}, {}, 10000, &output), 2);
+    EXPECT_EQ(run_tool({PLM_SERVER_BINARY, "--players", "1", "--port", std::to_string(busy)}, {}, 10000, &output), 2);
     EXPECT_NE(output.find("cannot listen on UDP port " + std::to_string(busy)), std::string::npos) << output;
 }
 

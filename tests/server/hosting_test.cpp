@@ -58,11 +58,11 @@ protected:
     // game, whenever its count arrived, before anyone walks.
     void play_and_check(const std::vector<std::string>& walks, int timeout_ms, int max_gap_ms, int stand_frames,
                         int min_spots) {
-        start_server(8);
+        start_server(BOT_COUNT);
         ASSERT_TRUE(wait_for_server_line("listening on :" + std::to_string(port), 10000));
         for (const std::string& walk : walks)
             start_bot("S" + std::to_string(stand_frames) + "," + walk, LONG_RUN_SECONDS);
-        ASSERT_TRUE(wait_for_server_line("game started with 8 players", 60000));
+        ASSERT_TRUE(wait_for_server_line("all 7 seats taken", 60000));
         std::string why;
         const bool agreed = wait_until(
             [&] {
@@ -106,8 +106,14 @@ protected:
                     << "bot " << b << " watching bot " << a << " (" << walks[a] << "): " << out_of_place;
                 EXPECT_GE(distinct_spots(view.seen[slot]), min_spots)
                     << "bot " << b << " saw bot " << a << " (" << walks[a] << ") jump instead of walk";
-                for (const SeenRecord& s : view.seen[slot])
-                    EXPECT_EQ(s.active, 1) << "bot " << b << " lost bot " << a << " at t=" << s.t;
+                // Seats are taken while the game runs: a bot may see
+                // another's seat empty before that one joins, never after.
+                bool joined = false;
+                for (const SeenRecord& s : view.seen[slot]) {
+                    joined = joined || s.active == 1;
+                    if (joined)
+                        EXPECT_EQ(s.active, 1) << "bot " << b << " lost bot " << a << " at t=" << s.t;
+                }
             }
         }
         server->send_signal(SIGTERM);

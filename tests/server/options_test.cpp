@@ -50,7 +50,8 @@ TEST(ServerOptions, ReadsPlayersPortAndConfigAndRefusesEverythingElse) {
         const char* config;
         const char* message_part;
     } cases[] = {
-        {{"--players", "8"}, OPTIONS_RUN, 8, 0, "", ""},
+        {{"--players", "7"}, OPTIONS_RUN, 7, 0, "", ""},
+        {{"--players", "1"}, OPTIONS_RUN, 1, 0, "", ""},
         {{"--players=2", "--port", "40000", "--config", "my.cfg"}, OPTIONS_RUN, 2, 40000, "my.cfg", ""},
         {{"--port=1", "--players", "3"}, OPTIONS_RUN, 3, 1, "", ""},
         {{"--help"}, OPTIONS_HELP, 0, 0, "", ""},
@@ -59,10 +60,11 @@ TEST(ServerOptions, ReadsPlayersPortAndConfigAndRefusesEverythingElse) {
         {{"--version", "--verbose"}, OPTIONS_VERSION, 0, 0, "", ""},
         {{"--verbose", "--version"}, OPTIONS_BAD, 0, 0, "", "unknown argument '--verbose'"},
         {{}, OPTIONS_BAD, 0, 0, "", "--players N is required"},
-        {{"--players"}, OPTIONS_BAD, 0, 0, "", "from 2 to 8"},
-        {{"--players", "1"}, OPTIONS_BAD, 0, 0, "", "from 2 to 8"},
-        {{"--players", "9"}, OPTIONS_BAD, 0, 0, "", "from 2 to 8"},
-        {{"--players", "four"}, OPTIONS_BAD, 0, 0, "", "from 2 to 8"},
+        {{"--players"}, OPTIONS_BAD, 0, 0, "", "from 1 to 7"},
+        {{"--players", "0"}, OPTIONS_BAD, 0, 0, "", "from 1 to 7"},
+        {{"--players", "8"}, OPTIONS_BAD, 0, 0, "", "from 1 to 7"},
+        {{"--players", "four"}, OPTIONS_BAD, 0, 0, "", "from 1 to 7"},
+        {{"--players", "4", "--map"}, OPTIONS_BAD, 0, 0, "", "--map needs a file name"},
         {{"--players", "4", "--port", "0"}, OPTIONS_BAD, 0, 0, "", "1 to 65535"},
         {{"--players", "4", "--port", "65536"}, OPTIONS_BAD, 0, 0, "", "1 to 65535"},
         {{"--players", "4", "--config="}, OPTIONS_BAD, 0, 0, "", "--config needs a file name"},
@@ -93,7 +95,7 @@ TEST(ServerOptions, HelpNamesEveryOption) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
-TEST(BotOptions, ReadsAddressWalkAndSeconds) {
+TEST(BotOptions, ReadsAddressWalkSecondsNameAndSay) {
     struct Case {
         std::vector<std::string> args;
         int result;
@@ -101,8 +103,18 @@ TEST(BotOptions, ReadsAddressWalkAndSeconds) {
         int seconds;
         int walk_steps;
         const char* message_part;
+        const char* name = "";
+        const char* say = "";
     } cases[] = {
         {{"127.0.0.1"}, OPTIONS_RUN, "127.0.0.1", DEFAULT_BOT_SECONDS, 4, ""},
+        {{"127.0.0.1", "--name", "Ann Lee", "--say=hi all"}, OPTIONS_RUN, "127.0.0.1", DEFAULT_BOT_SECONDS, 4, "",
+         "Ann Lee", "hi all"},
+        {{"127.0.0.1", "--name", std::string(36, 'n')}, OPTIONS_RUN, "127.0.0.1", DEFAULT_BOT_SECONDS, 4, "",
+         "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
+        {{"127.0.0.1", "--name", std::string(37, 'n')}, OPTIONS_BAD, "", 0, 0, "at most 36"},
+        {{"127.0.0.1", "--name"}, OPTIONS_BAD, "", 0, 0, "--name needs"},
+        {{"127.0.0.1", "--say", ""}, OPTIONS_BAD, "", 0, 0, "1 to 36"},
+        {{"127.0.0.1", "--say", std::string(37, 's')}, OPTIONS_BAD, "", 0, 0, "1 to 36"},
         {{"--walk", "R5,S2", "10.0.0.1:4000", "--seconds=7"}, OPTIONS_RUN, "10.0.0.1:4000", 7, 2, ""},
         {{"127.0.0.1", "--walk=still"}, OPTIONS_RUN, "127.0.0.1", DEFAULT_BOT_SECONDS, 1, ""},
         {{"--help", "127.0.0.1"}, OPTIONS_HELP, "", 0, 0, ""},
@@ -132,6 +144,8 @@ TEST(BotOptions, ReadsAddressWalkAndSeconds) {
             EXPECT_EQ(options.address, c.address) << label;
             EXPECT_EQ(options.seconds, c.seconds) << label;
             EXPECT_EQ(options.walk.count, c.walk_steps) << label;
+            EXPECT_EQ(options.name, c.name) << label;
+            EXPECT_EQ(options.say, c.say) << label;
         }
         if (c.result == OPTIONS_BAD) {
             EXPECT_NE(message.find(c.message_part), std::string::npos) << label << ": " << message;

@@ -4,6 +4,7 @@
 // second and prints what it sees as JSON lines, for at most --seconds.
 #include "net/netlib.h"
 #include "netplay/net_game.h"
+#include "netplay/net_game_front.h"
 #include "netplay/network_session.h"
 #include "netplay/network_setup.h"
 #include "netplay/network_tick.h"
@@ -18,7 +19,9 @@
 #include "world/start_values.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -54,6 +57,28 @@ int fail(const char* kind, const std::string& message, int code) {
     return code;
 }
 
+// Prints the game's events; true once the server is gone.
+bool print_events() {
+    std::array<NetEvent, NET_EVENT_QUEUE> events;
+    const int n = net_game_poll(net_game, events.data(), static_cast<int>(events.size()));
+    bool gone = false;
+    for (int i = 0; i < n; i++) {
+        if (const std::string line = event_json(elapsed_ms(), events[i]); !line.empty())
+            emit(line);
+        gone = gone || events[i].kind == NET_EVENT_SERVER_GONE;
+    }
+    return gone;
+}
+
+// The server's number of each of the bot's slots, 0 where not known.
+std::array<int, PLAYER_COUNT + 1> server_numbers() {
+    std::array<int, PLAYER_COUNT + 1> numbers{};
+    numbers[1] = net_game.own_number;
+    for (int p = FIRST_REMOTE_PLAYER; p <= PLAYER_COUNT; p++)
+        numbers[p] = net_game.slots[p - 1].number;
+    return numbers;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +110,7 @@ int main(int argc, char** argv) {
     world_reset();
     Movement walker;  // player 1, at its start values
     put_at_start(player(walker.player), 1);
+    std::snprintf(player(walker.player).name, PLAYER_TEXT_SIZE, "%s", options.name.c_str());
 
     SetupHooks hooks{};
     hooks.give_up = joining_given_up;
@@ -95,11 +121,15 @@ int main(int argc, char** argv) {
             netlib_stop();
             return 0;
         }
+        if (joined == SETUP_GAME_FULL)
+            return fail("refused", "the game at " + options.address + " is full: no seat is free", 1);
         if (joined == SETUP_GIVEN_UP && player_conn(net_game, FIRST_REMOTE_PLAYER) != nullptr)
             return fail("refused",
                         "connected to " + options.address + " but no player count came within " +
                             std::to_string(options.seconds) + " s: the game is full or never started",
                         1);
+        if (joined == SETUP_NO_ANSWER)
+            return fail("error", "no answer from " + options.address + " within 15 s", 1);
         if (joined == SETUP_GIVEN_UP)
             return fail("error", "no answer from " + options.address + " within " + std::to_string(options.seconds) + " s", 1);
         if (joined == SETUP_BAD_COUNT)
@@ -118,8 +148,10 @@ int main(int argc, char** argv) {
     // exchange shows here.
     uint32_t rounds_seen = 0;
     int64_t last_round_ms = game_start, max_gap_ms = 0;
+    bool said = options.say.empty();
+    bool server_gone = false;
     TickPacer pacer = tick_pacer_start(TICK_PERIOD_NS);
-    while (!stop_requested() && monotonic_ms() < deadline_ms) {
+    while (!stop_requested() && monotonic_ms() < deadline_ms && !server_gone) {
         // The movement steps due by now at the game's frame rate.
         while (frame < (monotonic_ms() - game_start) / FRAME_PERIOD_MS)
             move_player(walker, world_model, walk_keys_at(options.walk, frame++));
@@ -130,8 +162,12 @@ int main(int argc, char** argv) {
             max_gap_ms = std::max(max_gap_ms, now - last_round_ms);
             last_round_ms = now;
         }
+        if (!said && now - game_start >= BOT_SAY_AFTER_MS)
+            said = net_game_say(net_game, options.say.c_str()) == 0;
+        server_gone = print_events();
         out.clear();
-        log_changes(&seen, count, elapsed_ms(), &out);
+        const std::array<int, PLAYER_COUNT + 1> numbers = server_numbers();
+        log_changes(&seen, count, elapsed_ms(), &out, numbers.data());
         if (!out.empty())
             emit(out);
         if (!walk_told && walk_finished(options.walk, frame)) {

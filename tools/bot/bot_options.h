@@ -1,5 +1,5 @@
 // The bot's command line:
-//   pelmira-bot ADDRESS [--walk PATTERN] [--seconds S] [--config FILE]
+//   pelmira-bot ADDRESS [--walk PATTERN] [--seconds S] [--config FILE] [--name NAME] [--say TEXT]
 #pragma once
 
 #include "tools/bot/walk_pattern.h"
@@ -15,7 +15,10 @@ struct BotOptions {
     WalkPattern walk{};
     int seconds = DEFAULT_BOT_SECONDS;  // the whole run, joining included
     std::string config;                 // empty: no configuration file read
+    std::string name;                   // the name the others see; at most 36 characters
+    std::string say;                    // said once, a second after the game began; empty: nothing
 };
+constexpr int BOT_SAY_AFTER_MS = 1000;
 
 // OPTIONS_RUN with *options filled, OPTIONS_HELP for --help,
 // OPTIONS_VERSION for --version, or OPTIONS_BAD with a one-line reason in

@@ -18,8 +18,9 @@ struct SeenState {
 
 SeenState seen_state_of(const PlayerRecord& record);
 
-// {"t":..,"kind":"self"|"seen","player":p,"active":..,"x":..,"y":..,"facing":..,"frame":..}
-std::string state_json(int64_t t_ms, const char* kind, int player, const SeenState& state);
+// {"t":..,"kind":"self"|"seen","player":p,"slot":s,"active":..,"x":..,"y":..,"facing":..,"frame":..}
+// `player` is the server's number for the player, `slot` the bot's own.
+std::string state_json(int64_t t_ms, const char* kind, int player, int slot, const SeenState& state);
 
 // Remembers what was last printed of each player and prints what changed.
 struct SeenLog {
@@ -29,4 +30,13 @@ struct SeenLog {
 
 // Lines for every player from 1 (as "self") to `players` whose record differs
 // from the last one printed; appended to *out, each with its line end.
-void log_changes(SeenLog* log, int players, int64_t t_ms, std::string* out);
+// numbers[s] is the server's number for slot s (0: not known, and the slot
+// number is printed as the player).
+void log_changes(SeenLog* log, int players, int64_t t_ms, std::string* out, const int* numbers = nullptr);
+
+struct NetEvent;
+// The JSON line of a network game event, or "" for events the bot does not
+// print: {"event":"joined"|"left"|"back","player":P,"name":".."},
+// {"event":"chat","player":P,"name":"..","text":".."}, {"event":"map","bytes":N,"result":R},
+// {"event":"server_gone","why":"ended"|"silent"}, {"event":"server_quiet","seconds":S}.
+std::string event_json(int64_t t_ms, const NetEvent& event);

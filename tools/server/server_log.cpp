@@ -7,20 +7,45 @@ std::string listening_line(const std::string& address) {
     return "listening on " + address;
 }
 
-std::string joined_line(int player, const std::string& address) {
-    return "player " + std::to_string(player) + " joined from " + address;
+std::string player_words(int player, const std::string& name) {
+    std::string words = "player " + std::to_string(player);
+    if (!name.empty())
+        words += " \"" + name + "\"";
+    return words;
 }
 
-std::string started_line(int players) {
-    return "game started with " + std::to_string(players) + " players";
+std::string joined_line(int player, const std::string& name, const std::string& address) {
+    return player_words(player, name) + " joined from " + address;
 }
 
-std::string silent_line(int player, int seconds) {
-    return "player " + std::to_string(player) + " silent for " + std::to_string(seconds) + " s";
+std::string started_line(int seats) {
+    return "game started with " + std::to_string(seats) + " seats";
 }
 
-std::string back_line(int player) {
-    return "player " + std::to_string(player) + " back";
+std::string all_seated_line(int seats) {
+    return "all " + std::to_string(seats) + " seats taken";
+}
+
+std::string silent_line(int player, const std::string& name, int seconds) {
+    return player_words(player, name) + " silent for " + std::to_string(seconds) + " s";
+}
+
+std::string back_line(int player, const std::string& name) {
+    return player_words(player, name) + " back";
+}
+
+std::string chat_line(int player, const std::string& name, const std::string& text) {
+    return player_words(player, name) + ": " + text;
+}
+
+std::string event_line(const NetEvent& event) {
+    switch (event.kind) {
+    case NET_EVENT_JOINED: return joined_line(event.player, event.name, event.text);
+    case NET_EVENT_LEFT: return silent_line(event.player, event.name, event.value);
+    case NET_EVENT_BACK: return back_line(event.player, event.name);
+    case NET_EVENT_CHAT: return chat_line(event.player, event.name, event.text);
+    default: return "";  // refusals: server_watch_lines
+    }
 }
 
 std::string refused_line(const std::string& address) {

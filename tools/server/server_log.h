@@ -2,6 +2,8 @@
 // ten seconds, each written whole and flushed at once.
 #pragma once
 
+#include "netplay/net_events.h"
+
 #include <string>
 
 constexpr int STATS_PERIOD_MS = 10000;
@@ -18,10 +20,18 @@ struct ClientStats {
 };
 
 std::string listening_line(const std::string& address);
-std::string joined_line(int player, const std::string& address);
-std::string started_line(int players);
-std::string silent_line(int player, int seconds);
-std::string back_line(int player);
+// A player as the lines name it: "player 3 \"Ann\"", or "player 3" without a
+// name. Names come filtered from the tick (printable ASCII only).
+std::string player_words(int player, const std::string& name);
+std::string joined_line(int player, const std::string& name, const std::string& address);
+std::string started_line(int seats);
+std::string all_seated_line(int seats);
+std::string silent_line(int player, const std::string& name, int seconds);
+std::string back_line(int player, const std::string& name);
+std::string chat_line(int player, const std::string& name, const std::string& text);
+// The line for an event of the game: joins, silences, returns and chat;
+// "" for the others.
+std::string event_line(const NetEvent& event);
 std::string refused_line(const std::string& address);
 std::string stopping_line(const char* why);
 // "stats" then one group per client, and the refused joins when there were any.

@@ -1,9 +1,11 @@
 // pelmira-server: hosts a network game without a display and without a
-// player of its own. It gathers the clients with the game's own set-up
-// steps and then runs the game's own network tick, 100 times a second.
+// player of its own. The game begins at once with every seat free; players
+// take seats while it runs, and the game's own network tick runs 100 times
+// a second.
 #include "net/internet_driver.h"
 #include "net/netlib.h"
 #include "netplay/net_game.h"
+#include "netplay/net_game_front.h"
 #include "netplay/network_session.h"
 #include "netplay/network_setup.h"
 #include "netplay/network_tick.h"
@@ -14,8 +16,10 @@
 #include "tools/server/server_log.h"
 #include "tools/server/server_options.h"
 #include "tools/server/server_watch.h"
+#include "world/map_file_codec.h"
 #include "world/start_values.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -42,9 +46,32 @@ int fail(const std::string& message, int code) {
     return code;
 }
 
-void tell_joined(int player, NetConn* conn) {
-    const char* from = conn_peer_address(conn);
-    print_line(joined_line(player, from ? from : "?"));
+// Reads the map file to serve with the map files' reader; "" when it is
+// in the world, else why not.
+std::string load_served_map(const std::string& path) {
+    static std::array<uint8_t, MAP_FILE_MAX_BYTES + 1> disk;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return "map file '" + path + "' cannot be opened";
+    const size_t got = std::fread(disk.data(), 1, disk.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return "map file '" + path + "' cannot be read";
+    static MapImage image;
+    const int found = read_map_file_bytes(std::span<const uint8_t>(disk.data(), got), image);
+    if (found != DECODE_OK)
+        return "map file '" + path + "' refused: " + map_refusal_reason(found);
+    map_image_put(image);
+    return "";
+}
+
+void print_events() {
+    std::array<NetEvent, NET_EVENT_QUEUE> events;
+    const int n = net_game_poll(net_game, events.data(), static_cast<int>(events.size()));
+    for (int i = 0; i < n; i++)
+        if (const std::string line = event_line(events[i]); !line.empty())
+            print_line(line);
 }
 
 void close_everything() {
@@ -90,31 +117,28 @@ int main(int argc, char** argv) {
     // no player for it, but they still see every other client.
     world_reset();
     put_at_start(player(1), 0);
+    if (!options.map.empty()) {
+        const std::string refused = load_served_map(options.map);
+        if (!refused.empty())
+            return fail(refused, OPTIONS_BAD);
+    }
 
+    // The count on the wire counts the server's own (empty) seat too.
+    const int count = options.players + 1;
     SetupHooks hooks{};
-    hooks.give_up = gathering_given_up;
-    hooks.joined = tell_joined;
-    const int gathered = host_network_game(DRIVER_ID_WINSOCK_WIN, options.players, net_game, hooks);
-    if (gathered == SETUP_OPEN_FAILED || gathered == SETUP_WAIT_FAILED)
+    const int opened = open_network_game(DRIVER_ID_WINSOCK_WIN, count, net_game, hooks);
+    if (opened != SETUP_OK)
         return fail("cannot listen on UDP port " + std::to_string(netlib_default_port()) +
                         " (in use by another program, or not allowed)",
                     OPTIONS_BAD);
-    if (gathered == SETUP_GIVEN_UP) {
-        print_line(stopping_line("signal during the gathering"));
-        close_everything();
-        return 0;
-    }
-    if (gathered != SETUP_OK) {
-        std::fprintf(stderr, "pelmira-server: the player count could not be sent to every client\n");
-        close_everything();
-        return 1;
-    }
+    gathering_given_up();  // says where it listens
     print_line(started_line(options.players));
 
-    ServerWatch watch = server_watch_start(net_game, options.players, netlib_clock());
+    ServerWatch watch = server_watch_start(net_game, count, netlib_clock());
     TickPacer pacer = tick_pacer_start(TICK_PERIOD_NS);
     while (!stop_requested()) {
         network_tick();
+        print_events();
         for (const std::string& line : server_watch_lines(&watch, net_game, netlib_clock()))
             print_line(line);
         tick_pacer_wait(&pacer);

@@ -4,17 +4,21 @@
 #include "tools/headless/command_line.h"
 
 const char* server_usage() {
-    return "Usage: pelmira-server --players N [--port P] [--config FILE]\n"
-           "Hosts a network game without playing in it: waits for N - 1 players to join,\n"
-           "then relays every player's state to the others, 100 times a second.\n"
-           "  --players N    players in the game, 2 to 8, counting this server\n"
+    return "Usage: pelmira-server --players N [--port P] [--config FILE] [--map FILE]\n"
+           "Hosts a network game without playing in it: the game begins at once with N\n"
+           "free seats, players join and leave while it runs, and every player's state,\n"
+           "name and chat lines are relayed to the others, 100 times a second.\n"
+           "  --players N    seats for players, 1 to 7\n"
            "  --port P       UDP port to listen on, 1 to 65535 (default 24785, or the\n"
            "                 port the configuration file sets)\n"
            "  --config FILE  network library settings to read (netlib.cfg format)\n"
+           "  --map FILE     the map every player plays (a map file of the editor); a file\n"
+           "                 the map reader refuses ends the server with exit code 2\n"
            "  --help         this text\n"
            "  --version      the version\n"
            "Prints one line per event and a stats line every 10 seconds.\n"
-           "SIGINT or SIGTERM closes every connection and ends with exit code 0.\n";
+           "SIGINT or SIGTERM tells the players that the game has ended, closes every\n"
+           "connection and ends with exit code 0.\n";
 }
 
 int parse_server_options(int argc, char** argv, ServerOptions* options, std::string* message) {
@@ -28,9 +32,9 @@ int parse_server_options(int argc, char** argv, ServerOptions* options, std::str
             return OPTIONS_VERSION;
         long n;
         int r;
-        if ((r = take_number_option(argc, argv, &i, "--players", 2, 8, &n)) != 0) {
+        if ((r = take_number_option(argc, argv, &i, "--players", 1, 7, &n)) != 0) {
             if (r < 0)
-                return options_bad(message, "--players needs a number of players from 2 to 8");
+                return options_bad(message, "--players needs a number of players from 1 to 7");
             parsed.players = static_cast<int>(n);
             have_players = true;
         } else if ((r = take_number_option(argc, argv, &i, "--port", 1, 65535, &n)) != 0) {
@@ -40,6 +44,9 @@ int parse_server_options(int argc, char** argv, ServerOptions* options, std::str
         } else if ((r = take_file_option(argc, argv, &i, "--config", &parsed.config)) != 0) {
             if (r < 0)
                 return options_bad(message, "--config needs a file name");
+        } else if ((r = take_file_option(argc, argv, &i, "--map", &parsed.map)) != 0) {
+            if (r < 0)
+                return options_bad(message, "--map needs a file name");
         } else {
             return options_bad(message, std::string("unknown argument '") + arg + "'");
         }

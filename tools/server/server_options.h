@@ -1,5 +1,5 @@
 // The dedicated server's command line:
-//   pelmira-server --players N [--port P] [--config FILE]
+//   pelmira-server --players N [--port P] [--config FILE] [--map FILE]
 #pragma once
 
 #include <string>
@@ -7,9 +7,10 @@
 constexpr int DEFAULT_GAME_PORT = 24785;
 
 struct ServerOptions {
-    int players = 0;     // 2 to 8, everyone in the game counting the server
+    int players = 0;     // 1 to 7 players who join; the server's own empty seat is not counted
     int port = 0;        // 0: the internet driver's default port (24785 or the config's)
     std::string config;  // empty: no configuration file read
+    std::string map;     // empty: the start-up map
 };
 
 // OPTIONS_RUN with *options filled, OPTIONS_HELP for --help,

@@ -13,17 +13,14 @@ ServerWatch server_watch_start(const NetGame& game, int players, int now) {
 
 std::vector<std::string> server_watch_lines(ServerWatch* watch, NetGame& game, int now) {
     std::vector<std::string> lines;
-    for (int p = FIRST_REMOTE_PLAYER; p <= watch->players && p <= NET_MAX_PLAYERS; p++) {
-        const PeerExchange& peer = game.peers[p - FIRST_REMOTE_PLAYER];
-        const int silent = peer.silent.load();
-        int& told = watch->silent_told[p - FIRST_REMOTE_PLAYER];
-        if (silent == told)
-            continue;
-        told = silent;
-        if (silent)
-            lines.push_back(silent_line(p, (now - peer.last_heard.load()) / 1000));
-        else
-            lines.push_back(back_line(p));
+    int seated = 0;
+    for (int p = FIRST_REMOTE_PLAYER; p <= watch->players && p <= NET_MAX_PLAYERS; p++)
+        seated += game.slots[p - 1].present == 1 ? 1 : 0;
+    const int all = seated == watch->players - 1 ? 1 : 0;
+    if (all != watch->all_seated_told) {
+        watch->all_seated_told = all;
+        if (all)
+            lines.push_back(all_seated_line(seated));
     }
     const uint32_t refused = game.refused_joins.load(std::memory_order_acquire);
     if (refused != watch->refused_told) {

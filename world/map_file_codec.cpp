@@ -1,6 +1,6 @@
 // The byte formats of map and prefab files on memory buffers: the value
 // encoding, the text-mode stream and the order of values in each file.
-#include "editor/map_files_codec.h"
+#include "world/map_file_codec.h"
 
 #include <algorithm>
 #include <array>
@@ -104,4 +104,25 @@ int decode_prefab(std::span<const uint8_t> encoded, Prefab& words) {
         return DECODE_BAD_SIZE;
     for (int i = 0; i < PREFAB_FILE_VALUES; ++i) words[i] = decode_value(encoded[i]);
     return DECODE_OK;
+}
+
+int read_map_file_bytes(std::span<const uint8_t> disk, MapImage& image) {
+    std::array<uint8_t, MAP_FILE_MAX_VALUES> values;  // 4.5 KB on the stack
+    const int count = text_stream_read(disk, values);
+    return decode_map(std::span<const uint8_t>(values.data(), count), image);
+}
+
+int write_map_file_bytes(const MapImage& image, std::span<uint8_t> disk) {
+    std::array<uint8_t, MAP_FILE_MAX_VALUES> values;  // 4.5 KB on the stack
+    const int count = encode_map(image, values);
+    if (count < 0) return -1;
+    return text_stream_write(std::span<const uint8_t>(values.data(), count), disk);
+}
+
+const char* map_refusal_reason(int decode_result) {
+    switch (decode_result) {
+    case DECODE_OK: return "";
+    case DECODE_BAD_SIZE: return "its size must be at least 22 x 16 and at most 650 cells";
+    default: return "the file ends before all of its cells";
+    }
 }

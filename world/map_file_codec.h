@@ -56,3 +56,17 @@ int encode_prefab(const Prefab& words, std::span<uint8_t> encoded);
 // Decodes 1024 words; DECODE_BAD_SIZE when 3*w*h + 2 words would not fit a
 // slot. `words` is written only on DECODE_OK.
 int decode_prefab(std::span<const uint8_t> encoded, Prefab& words);
+
+// ---- A whole map file's bytes ---------------------------------------------
+
+// Reads the bytes of a map file as they lie on disk (the text-mode stream)
+// into `image`: what "Load Map" and a map sent by a network game's host both
+// go through. DECODE_OK with `image` written, else the decoder's refusal and
+// `image` untouched.
+int read_map_file_bytes(std::span<const uint8_t> disk, MapImage& image);
+// The bytes of a map file for `image` into `disk`; their number, or -1 when
+// the size is not a valid one or `disk` is too small.
+int write_map_file_bytes(const MapImage& image, std::span<uint8_t> disk);
+// Why a map was refused, in a few words without line breaks, for a console
+// line or a terminal ("" for DECODE_OK).
+const char* map_refusal_reason(int decode_result);
