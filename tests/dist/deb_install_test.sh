@@ -63,7 +63,7 @@ done
 man -w pelmira-server >/dev/null 2>&1 || fail "man does not find the installed page pelmira-server(6)"
 
 # A short game: the installed server and one installed bot on 127.0.0.1.
-/usr/games/pelmira-server --players 2 >"$work/server" 2>&1 &
+/usr/games/pelmira-server --players 1 >"$work/server" 2>&1 &
 server_pid=$!
 pids+=("$server_pid")
 wait_for_text "$work/server" "listening on :24785" 10 || fail "the server did not listen: $(cat "$work/server")"
@@ -71,7 +71,7 @@ bot_rc=0
 timeout 30 /usr/games/pelmira-bot 127.0.0.1 --walk line --seconds 4 >"$work/bot" 2>&1 || bot_rc=$?
 [ "$bot_rc" -eq 0 ] || fail "the bot ended with $bot_rc: $(tail -n 5 "$work/bot")"
 grep -q "^player 2 joined from 127.0.0.1:" "$work/server" || fail "the server printed: $(cat "$work/server")"
-grep -qx "game started with 2 players" "$work/server" || fail "the server printed: $(cat "$work/server")"
+grep -qx "game started with 1 seat" "$work/server" && grep -qx "the 1 seat taken" "$work/server" || fail "the server printed: $(cat "$work/server")"
 stop_with_sigterm "$server_pid" "the installed pelmira-server"
 pids=()
 grep -qx "stopping: signal during the game" "$work/server" || fail "the server printed: $(cat "$work/server")"

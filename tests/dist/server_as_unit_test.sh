@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installed server started with the command line its unit gives it,
-# options from the installed options file: it listens, and SIGTERM, which
+# options from the installed options file: it listens with its game open, and SIGTERM, which
 # systemctl stop sends, ends it cleanly with exit code 0.
 # server_as_unit_test.sh PREFIX
 set -euo pipefail
@@ -23,5 +23,5 @@ wait_for_text "$work/out" "listening on :24785" 10 ||
     fail "'${command[*]}' did not listen within 10 s: $(cat "$work/out")"
 stop_with_sigterm "$server_pid" "${command[*]}"
 server_pid=
-grep -qx "stopping: signal during the gathering" "$work/out" || fail "the server printed: $(cat "$work/out")"
+grep -qx "stopping: signal during the game" "$work/out" || fail "the server printed: $(cat "$work/out")"
 echo "'${command[*]}' listened and stopped cleanly on SIGTERM"

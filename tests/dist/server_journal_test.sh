@@ -81,7 +81,7 @@ for walk in square line still; do
     "$prefix/games/pelmira-bot" 127.0.0.1 --walk "$walk" --seconds 20 >"$work/bot-$walk" 2>&1 &
     pids+=($!)
 done
-journal_has "^game started with 4 players$" 20 || fail "no start line in the journal: $(journal)"
+journal_has "^game started with 4 seats$" 20 || fail "no start line in the journal: $(journal)"
 # The first stats line comes 10 s after the start; the bots play on.
 journal_has "^stats p2 in=" 20 || fail "no stats line in the journal: $(journal)"
 kill -0 "$server_pid" 2>/dev/null || fail "the server ended early: $(journal)"

@@ -56,6 +56,8 @@ TEST(ServerLines, EventsAndStats) {
     EXPECT_EQ(listening_line(":24785"), "listening on :24785");
     EXPECT_EQ(started_line(7), "game started with 7 seats");
     EXPECT_EQ(all_seated_line(7), "all 7 seats taken");
+    EXPECT_EQ(started_line(1), "game started with 1 seat");
+    EXPECT_EQ(all_seated_line(1), "the 1 seat taken");
     // The game's events, named when the player has a name.
     struct Case {
         int kind, player, value;

@@ -18,12 +18,20 @@ std::string joined_line(int player, const std::string& name, const std::string& 
     return player_words(player, name) + " joined from " + address;
 }
 
+namespace {
+
+std::string seats_words(int seats) {
+    return std::to_string(seats) + (seats == 1 ? " seat" : " seats");
+}
+
+}  // namespace
+
 std::string started_line(int seats) {
-    return "game started with " + std::to_string(seats) + " seats";
+    return "game started with " + seats_words(seats);
 }
 
 std::string all_seated_line(int seats) {
-    return "all " + std::to_string(seats) + " seats taken";
+    return seats == 1 ? "the 1 seat taken" : "all " + seats_words(seats) + " taken";
 }
 
 std::string silent_line(int player, const std::string& name, int seconds) {
