@@ -1,5 +1,6 @@
-// Start-up: the game library, keyboard, mouse, display, both datafiles, the
-// back buffer, the frame timer and the network tick's timer, each step checked.
+// Start-up: where the game works, then the game library, keyboard, mouse,
+// netlib.cfg, display, both datafiles, the back buffer, the frame timer and
+// the network tick's timer, each step checked.
 // shell/ is the program itself (start-up, the frame loop, the pause menu,
 // quitting, shutdown): the only folder that knows the game, the editors and
 // network play, and one that nothing but the program and its tests uses.
