@@ -26,6 +26,12 @@ const char* game_usage() {
            "  --map FILE  start on the map saved in FILE (a map file of the editor)\n"
            "  --help      this text\n"
            "  --version   the version\n"
+           "Installed, the game works in its player's folder, $XDG_DATA_HOME/pelmira\n"
+           "(~/.local/share/pelmira when XDG_DATA_HOME is not set), made on the first run\n"
+           "with copies of the shipped maps: maps are saved and loaded there, a netlib.cfg\n"
+           "there sets the network library, and a PLMdata.dat or PLMglobl.dat there is used\n"
+           "instead of the installed one. Started from its build tree, it works in the\n"
+           "directory it is started in, and reads a netlib.cfg there.\n"
            "Exit code 0 after Quit, 1 when it cannot start, 2 for bad options.\n";
 }
 

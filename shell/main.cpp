@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     // Named from where the player typed it, whatever directory the game works in.
     options.map_file = path_from(current_directory(), options.map_file);
 
-    if (start_up() != 0)
+    GamePaths paths;
+    if (find_working_place(&paths) != 0 || start_up(paths) != 0)
         return 1;
     fade_title_in();
     run_start_menu();

@@ -8,9 +8,14 @@
 #include "net/netlib.h"
 #include "netplay/network_tick.h"
 #include "os/stop_signals.h"
+#include "shell/display_hint.h"
+#include "shell/network_settings.h"
+#include "shell/player_folder.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -41,6 +46,15 @@ void close_button_pressed() {
     close_requested = 1;
 }
 
+// After a failure that a missing display explains.
+int fail_without_display(const char* message) {
+    if (message != nullptr)
+        allegro_message("%s\n", message);
+    allegro_exit();
+    std::fprintf(stderr, "%s\n", no_display_hint(std::getenv("DISPLAY")).c_str());
+    return 1;
+}
+
 void set_transparent_text() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -60,10 +74,31 @@ int set_display_mode() {
     return 1;
 }
 
-int start_up() {
+int find_working_place(GamePaths* paths) {
+    std::string message;
+    if (find_game_paths(program_directory(), PLM_GAMEDATA_FROM_GAMES, std::getenv("XDG_DATA_HOME"),
+                        std::getenv("HOME"), paths, &message) != 0) {
+        std::fprintf(stderr, "pelmira: %s\n", message.c_str());
+        return 1;
+    }
+    if (!paths->installed)
+        return 0;
+    std::string notes;
+    const std::string maps_dir = paths->data_dir + "/" + SHIPPED_MAPS_FOLDER;
+    const int entered = enter_player_folder(paths->player_dir, maps_dir, &notes, &message);
+    if (!notes.empty())
+        std::fprintf(stderr, "pelmira: %s", notes.c_str());
+    if (entered != 0) {
+        std::fprintf(stderr, "pelmira: %s\n", message.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int start_up(const GamePaths& paths) {
     // Without any system driver (no X display) every later call would crash.
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0)
-        return fail("Error initialising Allegro!");
+        return fail_without_display("Error initialising Allegro!");
     if (install_timer() != 0)
         return fail("Error installing timer!");
     if (install_keyboard() != 0)
@@ -72,10 +107,9 @@ int start_up() {
         return fail("Error installing mouse driver!");
     if (netlib_start() != 0)
         return fail("Error initialising network drivers!");
-    if (set_display_mode() != 0) {
-        allegro_exit();
-        return 1;
-    }
+    read_network_settings();
+    if (set_display_mode() != 0)
+        return fail_without_display(nullptr);
     set_window_title("Pelmira");
     set_dialog_context(&GAME_DIALOG_CONTEXT);
     set_close_button_callback(close_button_pressed);
@@ -86,10 +120,10 @@ int start_up() {
     clear_to_color(screen, makecol(255, 255, 255));
     textout_ex(screen, font, "Loading", 290, 200, makecol(0, 0, 0), -1);
 
-    tileset_data = load_datafile("PLMdata.dat");
+    tileset_data = load_datafile(paths.tileset_file.c_str());
     if (tileset_data == nullptr)
         return fail("Error loading tileset1 data file!");
-    global_data = load_datafile("PLMglobl.dat");
+    global_data = load_datafile(paths.global_file.c_str());
     if (global_data == nullptr)
         return fail("Error loading global data file!");
     back_buffer = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);

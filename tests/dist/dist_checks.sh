@@ -20,9 +20,10 @@ need_tool() {
 }
 
 # Every file of an install, relative to its prefix, sorted; the settings
-# file under etc/. PLM_HAS_MAP_TOOL=1 when the build has the map tool.
+# file under etc/. PLM_HAS_MAP_TOOL=1 when the build has the map tool;
+# PLM_SHIPPED_MAPS names the shipped maps (without ".map").
 expected_layout() {
-    local programs=(pelmira pelmira-server pelmira-bot) p s
+    local programs=(pelmira pelmira-server pelmira-bot) p s m
     [ "${PLM_HAS_MAP_TOOL:-0}" = 1 ] && programs+=(pelmira-map)
     {
         for p in "${programs[@]}"; do
@@ -31,6 +32,9 @@ expected_layout() {
         done
         echo share/games/pelmira/PLMdata.dat
         echo share/games/pelmira/PLMglobl.dat
+        for m in ${PLM_SHIPPED_MAPS:-}; do
+            echo "share/games/pelmira/maps/$m.map"
+        done
         echo share/applications/pelmira.desktop
         for s in 16 22 24 32 48 64 128 256; do
             echo "share/icons/hicolor/${s}x${s}/apps/pelmira.png"

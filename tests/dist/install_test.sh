@@ -41,6 +41,10 @@ for datafile in PLMdata.dat PLMglobl.dat; do
     cmp -s "$build_dir/run/$datafile" "$prefix/share/games/pelmira/$datafile" ||
         fail "installed $datafile differs from the built one"
 done
+for map in ${PLM_SHIPPED_MAPS:-}; do
+    cmp -s "$build_dir/run/$map.map" "$prefix/share/games/pelmira/maps/$map.map" ||
+        fail "installed $map.map differs from the built one"
+done
 
 for page in "$prefix"/share/man/man6/*.6.gz; do
     name=$(basename "$page" .gz)

@@ -3,7 +3,8 @@
 # on standard output and ends with 0, --version prints "NAME VERSION" and
 # ends with 0, an unknown option says so on standard error and ends with 2.
 # Run without a display, from an empty directory, with HOME in an empty
-# folder: none of the three may start anything or make any file.
+# folder: none of the three may start anything or make any file. The game
+# started without a display ends with 1 and says how to run it.
 # command_lines_test.sh VERSION PROGRAM...
 set -uo pipefail
 
@@ -19,6 +20,7 @@ fail() {
 }
 
 # run PROGRAM ARG...: the exit code into $code, the outputs into out and err.
+# Fails when the run made a file.
 run() {
     mkdir -p "$work/cwd" "$work/home"
     (cd "$work/cwd" && env -u DISPLAY -u XDG_DATA_HOME HOME="$work/home" timeout 20 "$@" \
@@ -53,6 +55,17 @@ for program in "$@"; do
     grep -q -- "--no-such-option" "$work/err" || fail "$name does not name the bad option: $(head -c 300 "$work/err")"
     grep -q -- "$name --help" "$work/err" || fail "$name does not point at --help: $(head -c 300 "$work/err")"
     [ -s "$work/out" ] && fail "$name --no-such-option wrote to standard output: $(head -c 300 "$work/out")"
+
+    if [ "$name" = pelmira ]; then
+        mkdir -p "$work/cwd" "$work/home"
+        (cd "$work/cwd" && env -u DISPLAY HOME="$work/home" XDG_DATA_HOME="$work/home" timeout 20 "$program" \
+            >"$work/out" 2>"$work/err" </dev/null)
+        code=$?
+        [ "$code" = 1 ] || fail "pelmira without a display ended with $code, expected 1"
+        grep -q "DISPLAY is not set.*xvfb-run pelmira" "$work/err" ||
+            fail "pelmira without a display does not say how to run it: $(head -c 300 "$work/err")"
+        rm -rf "$work/cwd" "$work/home"
+    fi
 done
 
 [ "$failures" = 0 ] || exit 1

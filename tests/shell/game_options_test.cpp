@@ -65,9 +65,10 @@ TEST(GameOptions, ReadsTheMapHelpAndVersionAndRefusesEverythingElse) {
     }
 }
 
-TEST(GameOptions, HelpNamesEveryOptionAndTheVirtualDisplay) {
+TEST(GameOptions, HelpNamesEveryOptionTheVirtualDisplayAndThePlayersFolder) {
     const std::string help = game_usage();
-    for (const char* word : {"--map FILE", "--help", "--version", "xvfb-run pelmira"})
+    for (const char* word : {"--map FILE", "--help", "--version", "xvfb-run pelmira", "$XDG_DATA_HOME/pelmira",
+                             "~/.local/share/pelmira", "netlib.cfg"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
