@@ -22,6 +22,7 @@ void transmit(ReliableConn* rc, SendSlot& slot, int now) {
     slot.last_sent = now;
     slot.sent_order = ++rc->transmissions;
     slot.later_acks = 0;
+    slot.looked_at = now;
 }
 
 // An acknowledgement of `acked`, a message sent once, shows that every older
@@ -50,9 +51,12 @@ void take_acknowledgement(ReliableConn* rc, uint32_t a, int now, const ConnSetti
         SendSlot& slot = rc->send_queue[a & mask];
         if (slot.packet && slot.seq == a && !slot.acked) {
             slot.acked = 1;
+            rc->flight_bytes -= slot.length + 4;
+            rc->last_ack_at = now;
             const long long since_last = static_cast<long long>(now) - slot.last_sent;
             if (slot.transmissions == 1) {
-                resend_timing_sample(rc, static_cast<int>(since_last));
+                const long long seen = static_cast<long long>(slot.looked_at) - slot.last_sent;
+                resend_timing_sample(rc, static_cast<int>(since_last), static_cast<int>(seen));
                 if (settings->adaptive_resend)
                     resend_early(rc, slot, now);
             } else if (settings->adaptive_resend) {
@@ -126,24 +130,36 @@ RecvSlot* next_message_updated(NetConn* conn, ReliableConn* rc) {
     return next_message(rc);
 }
 
+// The wait of every sent message at `now` that small flights impose, or -1
+// where each message keeps its own.
+int flight_wait(const ReliableConn* rc, int now, const ConnSettings* settings) {
+    return small_flight(rc, now, settings) ? small_flight_wait(rc, settings) : -1;
+}
+
 // A message that never went out is due at once; a sent one once more than
 // its wait has passed since its last transmission: resend_rate with fixed
-// timing, the adaptive timeout otherwise.
-bool due(const SendSlot& slot, int now, const ConnSettings* settings) {
+// timing, the small-flight wait when one is given, its own adaptive timeout
+// otherwise.
+bool due(const SendSlot& slot, int now, int small_wait, const ConnSettings* settings) {
     if (!slot.packet || slot.acked)
         return false;
     if (slot.transmissions == 0)
         return true;
-    const int wait = settings->adaptive_resend ? slot.wait : settings->resend_rate;
+    const int wait = !settings->adaptive_resend ? settings->resend_rate : small_wait >= 0 ? small_wait : slot.wait;
     return static_cast<long long>(now) - slot.last_sent > wait;
 }
 
-// Sends every message that is due, first transmissions included.
+// Sends every message that is due, first transmissions included; notes the
+// look in the messages still waiting for their acknowledgement.
 void resend_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
+    const int small_wait = flight_wait(rc, now, settings);
     for (uint32_t i = 0; i < rc->out_size; i++) {
         SendSlot& slot = rc->send_queue[i];
-        if (!due(slot, now, settings))
+        if (!due(slot, now, small_wait, settings)) {
+            if (slot.packet && !slot.acked && slot.transmissions > 0)
+                slot.looked_at = now;
             continue;
+        }
         if (slot.transmissions == 0)
             slot.wait = resend_timeout(rc, settings);
         else if (settings->adaptive_resend)
@@ -160,6 +176,10 @@ void resend_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
 // `now` is read before the pass; it matters only to acknowledgements, which
 // find a message only when one was outstanding and the clock was read.
 void receive_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
+    if (rc->quiet) {
+        rc->quiet = false;
+        return;
+    }
     // Room for any UDP datagram, so that the driver never refuses one as too
     // long and a failed read always means that nothing waits; packets longer
     // than the layer's largest are dropped below.
@@ -241,16 +261,18 @@ int reliable_send(NetConn* conn, const void* bytes, int size) {
     packet[2] = static_cast<uint8_t>(seq >> 16);
     packet[3] = static_cast<uint8_t>(seq >> 24);
     memcpy(packet + 4, bytes, size);
-    slot = SendSlot{seq, 0, 0, size, packet, 0, 0, 0, 0};
+    slot = SendSlot{seq, 0, 0, size, packet, 0, 0, 0, 0, 0};
     rc->send_next++;
+    rc->flight_bytes += size + 4;
     // The new message goes out at once by itself, with no read of the
     // channel, unless earlier ones are due again: then what has arrived is
     // taken in first, so that messages acknowledged meanwhile are not resent.
     const ConnSettings* settings = reliable_settings_of(conn->driver);
     const int now = netlib_clock();
+    const int small_wait = flight_wait(rc, now, settings);
     bool others_due = false;
     for (uint32_t i = 0; i < rc->out_size && !others_due; i++)
-        others_due = &rc->send_queue[i] != &slot && due(rc->send_queue[i], now, settings);
+        others_due = &rc->send_queue[i] != &slot && due(rc->send_queue[i], now, small_wait, settings);
     if (others_due) {
         receive_pass(rc, now, settings);
         resend_pass(rc, now, settings);

@@ -31,19 +31,41 @@ int resend_timeout(const ReliableConn* rc, const ConnSettings* settings) {
     return timeout_with(rc, rc->backoff, settings);
 }
 
-void resend_timing_sample(ReliableConn* rc, int rtt_ms) {
-    const int sample8 = std::clamp(rtt_ms, 0, RTT_SAMPLE_MAX_MS) * 8;
-    if (rc->rtt_samples == 0) {
-        rc->srtt8 = sample8;
-        rc->rttvar8 = sample8 / 2;
-    } else {
-        // Gains of 1/4 for the deviation and 1/8 for the mean, rounded to nearest.
-        rc->rttvar8 = (3 * rc->rttvar8 + std::abs(rc->srtt8 - sample8) + 2) / 4;
-        rc->srtt8 = (7 * rc->srtt8 + sample8 + 4) / 8;
+namespace {
+
+// One sample into a mean and mean deviation in eighths, the first one
+// setting both.
+void smooth(int* mean8, int* deviation8, int sample_ms, bool first) {
+    const int sample8 = std::clamp(sample_ms, 0, RTT_SAMPLE_MAX_MS) * 8;
+    if (first) {
+        *mean8 = sample8;
+        *deviation8 = sample8 / 2;
+        return;
     }
+    // Gains of 1/4 for the deviation and 1/8 for the mean, rounded to nearest.
+    *deviation8 = (3 * *deviation8 + std::abs(*mean8 - sample8) + 2) / 4;
+    *mean8 = (7 * *mean8 + sample8 + 4) / 8;
+}
+
+}  // namespace
+
+void resend_timing_sample(ReliableConn* rc, int rtt_ms, int seen_ms) {
+    const bool first = rc->rtt_samples == 0;
+    smooth(&rc->srtt8, &rc->rttvar8, rtt_ms, first);
+    smooth(&rc->seen8, &rc->seen_var8, seen_ms, first);
     if (rc->rtt_samples < 0x7fffffff)
         rc->rtt_samples++;
     rc->backoff = 0;
+}
+
+bool small_flight(const ReliableConn* rc, int now, const ConnSettings* settings) {
+    return settings->adaptive_resend && rc->rtt_samples > 0 && rc->flight_bytes <= settings->small_flight_bytes &&
+           static_cast<long long>(now) - rc->last_ack_at <= SMALL_FLIGHT_HEARD_MS;
+}
+
+int small_flight_wait(const ReliableConn* rc, const ConnSettings* settings) {
+    const long long wait = std::max<long long>((rc->seen8 + 4LL * rc->seen_var8 + 7) / 8, RESEND_FLOOR_MS);
+    return static_cast<int>(clamp_to_rate(wait, settings));
 }
 
 void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSettings* settings) {

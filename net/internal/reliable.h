@@ -52,6 +52,8 @@ struct SendSlot {
     uint32_t sent_order;  // the connection's transmission count at its last transmission
     int wait;          // adaptive timing: milliseconds after last_sent before it is due again
     int later_acks;    // acknowledgements of messages sent after its last transmission
+    int looked_at;     // the latest look at the channel since its last transmission that did
+                       // not find its acknowledgement; last_sent when there was none
 };
 
 struct RecvSlot {
@@ -98,6 +100,17 @@ struct ReliableConn {
     int backoff;        // doublings of the timeout after time-outs, until the next measurement
     uint32_t transmissions;  // data packets sent, resends included
     uint32_t resends;
+    // The round trip as first seen: from a transmission to the latest look
+    // that did not find its acknowledgement, in eighths of a millisecond,
+    // with its mean deviation. A caller that looks once a tick sees an
+    // acknowledgement up to a tick after it came; this estimate leaves that out.
+    int seen8;
+    int seen_var8;
+    int flight_bytes;   // data packets (headers included) sent or queued and not acknowledged
+    int last_ack_at;    // netlib_clock when an acknowledgement last released a message
+    // Set by conn_poll when the channel had nothing waiting; the next look
+    // trusts it and skips the read, then clears it.
+    bool quiet;
 };
 
 // The layer's record of a connection of the layer; null for null.
@@ -131,13 +144,34 @@ constexpr int MAX_LATE_BACKOFF = 16;
 // way, two rarely are.
 constexpr int EARLY_RESEND_ACKS = 2;
 
+// Resending of small flights: while the connection's unacknowledged data
+// packets add up to at most small_flight_bytes of its settings (by default
+// SMALL_FLIGHT_BYTES) and the peer acknowledged
+// something within SMALL_FLIGHT_HEARD_MS, a message is due again at the
+// first look after its acknowledgement would have been seen (the seen round
+// trip + 4 deviations, within the floor and resend_rate), however often it
+// was lost: a caller that looks once a tick resends on the next tick. The
+// flight is below the 4380 bytes that a new TCP connection may send into an
+// unknown path (RFC 3390), and each of its messages goes out at most once per
+// round trip, so a lossy link carries no more than an unharmed one would.
+// Larger flights, and a peer silent for longer, keep the timeouts and the
+// back-off below.
+constexpr int SMALL_FLIGHT_BYTES = 4096;
+constexpr int SMALL_FLIGHT_HEARD_MS = 1000;
+
 // The wait after a first transmission: resend_rate with fixed timing,
 // otherwise smoothed round trip + 4 deviations, doubled per back-off step,
 // within the floor and resend_rate.
 int resend_timeout(const ReliableConn* rc, const ConnSettings* settings);
 // Takes one round-trip measurement (milliseconds) into the estimate and
-// ends any back-off.
-void resend_timing_sample(ReliableConn* rc, int rtt_ms);
+// ends any back-off; `seen_ms` is the part of it before the latest look
+// that found nothing, for the seen round trip.
+void resend_timing_sample(ReliableConn* rc, int rtt_ms, int seen_ms);
+// True while the small-flight rule holds at `now` (see SMALL_FLIGHT_BYTES).
+bool small_flight(const ReliableConn* rc, int now, const ConnSettings* settings);
+// The small-flight wait: the seen round trip + 4 deviations, within the
+// floor and resend_rate.
+int small_flight_wait(const ReliableConn* rc, const ConnSettings* settings);
 // After a time-out: the message's next wait doubles (up to resend_rate);
 // after a time-out of the oldest message so does the wait of later ones.
 void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSettings* settings);
@@ -161,6 +195,7 @@ int reliable_pending(NetConn* conn);
 int reliable_discard(NetConn* conn);
 int reliable_counts(NetConn* conn, int* waiting_in, int* unacked_out);
 int reliable_stats(NetConn* conn, ConnStats* stats);
+int reliable_poll(NetConn* const* conns, int count, int timeout_us);
 
 void reliable_read_conn_settings(NetDriver* driver, FILE* file, const char* section);
 

@@ -1,7 +1,9 @@
 // Resend timing under a fake clock, against a raw peer on the local host
 // driver: the first transmission, the round-trip estimate and the timeout
 // taken from it, Karn's rule, the floor and the ceiling, back-off, early
-// resends, the fixed rule, and what conn_stats reports.
+// resends, the fixed rule, and what conn_stats reports. These are the rules
+// of flights larger than small_flight_bytes, which the fixture sets to 0;
+// small_flight_test.cpp has the rule of small ones.
 #include "net/internal/reliable.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"
@@ -22,6 +24,7 @@ protected:
 
     void SetUp() override {
         NetTest::SetUp();
+        settings.small_flight_bytes = 0;  // every flight is a large one
         ASSERT_EQ(driver_start(DRIVER_ID_LOCAL_HOST), 1);
         driver_lookup(DRIVER_ID_LOCAL_HOST)->conn_settings = &settings;
     }

@@ -121,6 +121,8 @@ const NetDriver LOSSY_DRIVER = {
     .conn_settings = nullptr,
     .reliable_stats = nullptr,
     .same_host = nullptr,
+    .wait_channels = nullptr,
+    .poll_reliable = nullptr,
 };
 
 // Tables for up to LOSSY_TABLES registrations, each with settings of its own.
