@@ -81,6 +81,28 @@ TEST_F(SettingsTest, ConnectionKeysOfConnsAndOfEachDriversSection) {
     EXPECT_EQ(driver_lookup(DRIVER_ID_NO_NETWORK)->conn_settings, nullptr);
 }
 
+TEST_F(SettingsTest, SmallFlightBytesTakeANumberAndKeepTheDefaultOtherwise) {
+    EXPECT_EQ(DEFAULT_CONN_SETTINGS.small_flight_bytes, SMALL_FLIGHT_BYTES);
+    struct Case {
+        const char* line;
+        int internet;
+    } cases[] = {
+        {"", SMALL_FLIGHT_BYTES},
+        {"small_flight_bytes = 0\n", 0},
+        {"small_flight_bytes = 100000\n", 100000},
+        {"small_flight_bytes = -5\n", 0},
+        {"small_flight_bytes = many\n", SMALL_FLIGHT_BYTES},
+        {"small_flight_bytes = 10\nsmall_flight_bytes = 20\n", 20},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(load(std::string("[internet]\n") + c.line), 0);
+        EXPECT_EQ(settings_of(DRIVER_ID_WINSOCK_WIN).small_flight_bytes, c.internet) << c.line;
+        EXPECT_EQ(settings_of(DRIVER_ID_LOCAL_HOST).small_flight_bytes, SMALL_FLIGHT_BYTES) << c.line;
+        delete driver_lookup(DRIVER_ID_WINSOCK_WIN)->conn_settings;
+        driver_lookup(DRIVER_ID_WINSOCK_WIN)->conn_settings = nullptr;
+    }
+}
+
 TEST_F(SettingsTest, AdaptiveResendIsOnUnlessADriversSectionTurnsItOff) {
     EXPECT_EQ(DEFAULT_CONN_SETTINGS.adaptive_resend, 1);
     struct Case {

@@ -13,6 +13,28 @@ namespace {
 
 LossyConfig config;
 std::mt19937 random_source;
+int run_left = 0;  // packets still to drop in the current run
+
+bool chance(double share) { return std::uniform_real_distribution<double>(0, 1)(random_source) < share; }
+
+// Whether this packet falls in a run of drops. A run begins at a packet
+// outside one with the chance that gives run_drop on average: with runs of
+// mean length m begun with chance q, q m / (1 - q + q m) of all packets drop.
+bool in_run() {
+    if (run_left > 0) {
+        run_left--;
+        return true;
+    }
+    if (config.run_drop <= 0 || config.run_max < 1)
+        return false;
+    const double mean = (config.run_min + config.run_max) / 2.0;
+    const double start = config.run_drop / (mean - config.run_drop * (mean - 1));
+    if (!chance(start))
+        return false;
+    lossy_stats.runs++;
+    run_left = std::uniform_int_distribution<int>(config.run_min, config.run_max)(random_source) - 1;
+    return true;
+}
 
 // The wrapped channel is a record of the wrapper's own, never in the core's
 // list: the core's channel-list lock is held while open_channel runs.
@@ -23,17 +45,16 @@ struct LossyChannel {
 };
 
 LossyChannel* lossy_of(NetChannel* chan) { return static_cast<LossyChannel*>(chan->driver_data); }
-NetDriver* local() { return driver_lookup(DRIVER_ID_LOCAL_HOST); }
+NetDriver* inner_driver() { return driver_lookup(config.inner_driver); }
 
-bool chance(double share) { return std::uniform_real_distribution<double>(0, 1)(random_source) < share; }
 
 int lossy_detect() { return 2; }
 int lossy_start() { return 0; }
 
 int lossy_open_channel(NetChannel* chan, const char* binding) {
     auto* lc = new LossyChannel{};
-    lc->inner.driver_id = DRIVER_ID_LOCAL_HOST;
-    lc->inner.driver = local();
+    lc->inner.driver_id = config.inner_driver;
+    lc->inner.driver = inner_driver();
     if (!lc->inner.driver || lc->inner.driver->open_channel(&lc->inner, binding) != 0) {
         delete lc;
         return -1;
@@ -60,7 +81,7 @@ int lossy_send(NetChannel* chan, const void* bytes, int size) {
     LossyChannel* lc = lossy_of(chan);
     NetChannel* inner = &lc->inner;
     lossy_stats.sent++;
-    if (chance(config.drop)) {
+    if (in_run() || chance(config.drop)) {
         lossy_stats.dropped++;
         return 0;
     }
@@ -134,6 +155,7 @@ int tables_used = 0;
 int lossy_register(const LossyConfig& c, ConnSettings* settings) {
     config = c;
     random_source.seed(c.seed);
+    run_left = 0;
     lossy_stats = {};
     NetDriver& table = tables[tables_used++ % LOSSY_TABLES];
     table = LOSSY_DRIVER;  // registration lends the reliable layer's slots
