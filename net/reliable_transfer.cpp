@@ -13,31 +13,35 @@ uint32_t read_le32(const uint8_t* p) {
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-// Sends a slot's packet and notes the transmission.
-void transmit(ReliableConn* rc, SendSlot& slot, int now) {
-    channel_send(rc->channel, slot.packet, slot.length + 4);
+// Sends a slot's packet (`copies` times, back to back) and notes the
+// transmission; every copy after the first counts as a resend.
+void transmit(ReliableConn* rc, SendSlot& slot, int now, int copies) {
+    for (int c = 0; c < copies; c++)
+        channel_send(rc->channel, slot.packet, slot.length + 4);
+    rc->resends += copies - 1;
     if (slot.transmissions > 0)
         rc->resends++;
     slot.transmissions++;
     slot.last_sent = now;
     slot.sent_order = ++rc->transmissions;
     slot.later_acks = 0;
-    slot.looked_at = now;
 }
 
 // An acknowledgement of `acked`, a message sent once, shows that every older
 // message still outstanding whose last transmission went out before it was
 // probably lost. Two such acknowledgements send it again at once: one alone
 // may be a packet overtaken on the way.
-void resend_early(ReliableConn* rc, const SendSlot& acked, int now) {
+void resend_early(ReliableConn* rc, const SendSlot& acked, int now, const ConnSettings* settings) {
     const uint32_t mask = rc->out_size - 1;
     for (uint32_t s = rc->send_base; s != acked.seq; s++) {
         SendSlot& older = rc->send_queue[s & mask];
         if (!older.packet || older.acked || older.transmissions == 0 ||
             static_cast<int32_t>(acked.sent_order - older.sent_order) <= 0)
             continue;
-        if (++older.later_acks >= EARLY_RESEND_ACKS)
-            transmit(rc, older, now);
+        if (++older.later_acks >= EARLY_RESEND_ACKS) {
+            resend_timing_loss_sample(rc, true);
+            transmit(rc, older, now, transmission_copies(rc, now, settings));
+        }
     }
 }
 
@@ -55,10 +59,10 @@ void take_acknowledgement(ReliableConn* rc, uint32_t a, int now, const ConnSetti
             rc->last_ack_at = now;
             const long long since_last = static_cast<long long>(now) - slot.last_sent;
             if (slot.transmissions == 1) {
-                const long long seen = static_cast<long long>(slot.looked_at) - slot.last_sent;
-                resend_timing_sample(rc, static_cast<int>(since_last), static_cast<int>(seen));
+                resend_timing_sample(rc, static_cast<int>(since_last));
+                resend_timing_loss_sample(rc, false);
                 if (settings->adaptive_resend)
-                    resend_early(rc, slot, now);
+                    resend_early(rc, slot, now, settings);
             } else if (settings->adaptive_resend) {
                 resend_timing_resent_acknowledged(rc, since_last, settings);
             }
@@ -140,31 +144,34 @@ int flight_wait(const ReliableConn* rc, int now, const ConnSettings* settings) {
 // its wait has passed since its last transmission: resend_rate with fixed
 // timing, the small-flight wait when one is given, its own adaptive timeout
 // otherwise.
+int wait_of(const SendSlot& slot, int small_wait, const ConnSettings* settings) {
+    return !settings->adaptive_resend ? settings->resend_rate : small_wait >= 0 ? small_wait : slot.wait;
+}
+
 bool due(const SendSlot& slot, int now, int small_wait, const ConnSettings* settings) {
     if (!slot.packet || slot.acked)
         return false;
     if (slot.transmissions == 0)
         return true;
-    const int wait = !settings->adaptive_resend ? settings->resend_rate : small_wait >= 0 ? small_wait : slot.wait;
-    return static_cast<long long>(now) - slot.last_sent > wait;
+    return static_cast<long long>(now) - slot.last_sent > wait_of(slot, small_wait, settings);
 }
 
-// Sends every message that is due, first transmissions included; notes the
-// look in the messages still waiting for their acknowledgement.
+// Sends every message that is due, first transmissions included.
 void resend_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
     const int small_wait = flight_wait(rc, now, settings);
+    const int copies = transmission_copies(rc, now, settings);
     for (uint32_t i = 0; i < rc->out_size; i++) {
         SendSlot& slot = rc->send_queue[i];
-        if (!due(slot, now, small_wait, settings)) {
-            if (slot.packet && !slot.acked && slot.transmissions > 0)
-                slot.looked_at = now;
+        if (!due(slot, now, small_wait, settings))
             continue;
-        }
-        if (slot.transmissions == 0)
+        if (slot.transmissions == 0) {
             slot.wait = resend_timeout(rc, settings);
-        else if (settings->adaptive_resend)
-            resend_timing_timed_out(rc, slot, settings);
-        transmit(rc, slot, now);
+        } else {
+            resend_timing_loss_sample(rc, true);
+            if (settings->adaptive_resend)
+                resend_timing_timed_out(rc, slot, settings);
+        }
+        transmit(rc, slot, now, copies);
     }
 }
 
@@ -224,6 +231,8 @@ void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
     // no acknowledgement can be timed.
     const bool outstanding = rc->send_base != rc->send_next;
     const int now = outstanding ? netlib_clock() : 0;
+    if (outstanding)
+        resend_timing_look(rc, now);
     if (settings->adaptive_resend) {
         // Waits close to the round trip: what has arrived is taken in before
         // anything counts as due, or an acknowledgement waiting in the
@@ -261,7 +270,7 @@ int reliable_send(NetConn* conn, const void* bytes, int size) {
     packet[2] = static_cast<uint8_t>(seq >> 16);
     packet[3] = static_cast<uint8_t>(seq >> 24);
     memcpy(packet + 4, bytes, size);
-    slot = SendSlot{seq, 0, 0, size, packet, 0, 0, 0, 0, 0};
+    slot = SendSlot{seq, 0, 0, size, packet, 0, 0, 0, 0};
     rc->send_next++;
     rc->flight_bytes += size + 4;
     // The new message goes out at once by itself, with no read of the
@@ -274,11 +283,12 @@ int reliable_send(NetConn* conn, const void* bytes, int size) {
     for (uint32_t i = 0; i < rc->out_size && !others_due; i++)
         others_due = &rc->send_queue[i] != &slot && due(rc->send_queue[i], now, small_wait, settings);
     if (others_due) {
+        resend_timing_look(rc, now);
         receive_pass(rc, now, settings);
         resend_pass(rc, now, settings);
     } else {
         slot.wait = resend_timeout(rc, settings);
-        transmit(rc, slot, now);
+        transmit(rc, slot, now, transmission_copies(rc, now, settings));
     }
     return NET_OK;
 }

@@ -49,10 +49,8 @@ void smooth(int* mean8, int* deviation8, int sample_ms, bool first) {
 
 }  // namespace
 
-void resend_timing_sample(ReliableConn* rc, int rtt_ms, int seen_ms) {
-    const bool first = rc->rtt_samples == 0;
-    smooth(&rc->srtt8, &rc->rttvar8, rtt_ms, first);
-    smooth(&rc->seen8, &rc->seen_var8, seen_ms, first);
+void resend_timing_sample(ReliableConn* rc, int rtt_ms) {
+    smooth(&rc->srtt8, &rc->rttvar8, rtt_ms, rc->rtt_samples == 0);
     if (rc->rtt_samples < 0x7fffffff)
         rc->rtt_samples++;
     rc->backoff = 0;
@@ -63,9 +61,35 @@ bool small_flight(const ReliableConn* rc, int now, const ConnSettings* settings)
            static_cast<long long>(now) - rc->last_ack_at <= SMALL_FLIGHT_HEARD_MS;
 }
 
+void resend_timing_loss_sample(ReliableConn* rc, bool lost) {
+    rc->loss16 += ((lost ? 65536 : 0) - rc->loss16) >> LOSS_GAIN_SHIFT;
+    if (rc->loss16 >= DUPLICATE_FROM_LOSS)
+        rc->duplicating = true;
+    else if (rc->loss16 < DUPLICATE_UNTIL_LOSS)
+        rc->duplicating = false;
+}
+
+int transmission_copies(const ReliableConn* rc, int now, const ConnSettings* settings) {
+    return rc->duplicating && small_flight(rc, now, settings) ? 2 : 1;
+}
+
 int small_flight_wait(const ReliableConn* rc, const ConnSettings* settings) {
-    const long long wait = std::max<long long>((rc->seen8 + 4LL * rc->seen_var8 + 7) / 8, RESEND_FLOOR_MS);
+    const long long timeout8 = rc->srtt8 + 4LL * rc->rttvar8 - rc->look_gap8;
+    const long long wait = std::max<long long>((timeout8 + 7) / 8, RESEND_FLOOR_MS);
     return static_cast<int>(clamp_to_rate(wait, settings));
+}
+
+void resend_timing_look(ReliableConn* rc, int now) {
+    const long long gap = static_cast<long long>(now) - rc->last_look;
+    if (rc->looked && gap == 0)
+        return;  // the same reading: one look of the caller's
+    if (rc->looked) {
+        const int gap8 = static_cast<int>(std::clamp<long long>(gap, 0, RTT_SAMPLE_MAX_MS)) * 8;
+        rc->look_gap8 = rc->look_gaps == 0 ? gap8 : rc->look_gap8 + (gap8 - rc->look_gap8) / 8;
+        rc->look_gaps = 1;
+    }
+    rc->last_look = now;
+    rc->looked = true;
 }
 
 void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSettings* settings) {

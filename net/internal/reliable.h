@@ -52,8 +52,6 @@ struct SendSlot {
     uint32_t sent_order;  // the connection's transmission count at its last transmission
     int wait;          // adaptive timing: milliseconds after last_sent before it is due again
     int later_acks;    // acknowledgements of messages sent after its last transmission
-    int looked_at;     // the latest look at the channel since its last transmission that did
-                       // not find its acknowledgement; last_sent when there was none
 };
 
 struct RecvSlot {
@@ -100,17 +98,25 @@ struct ReliableConn {
     int backoff;        // doublings of the timeout after time-outs, until the next measurement
     uint32_t transmissions;  // data packets sent, resends included
     uint32_t resends;
-    // The round trip as first seen: from a transmission to the latest look
-    // that did not find its acknowledgement, in eighths of a millisecond,
-    // with its mean deviation. A caller that looks once a tick sees an
-    // acknowledgement up to a tick after it came; this estimate leaves that out.
-    int seen8;
-    int seen_var8;
+    // The caller's pace: the smoothed time between two looks at the channel
+    // (updates at different clock readings while messages are outstanding),
+    // in eighths of a millisecond, and the time of the latest. A caller that
+    // looks once a tick finds an acknowledgement up to a tick after it came,
+    // so its round trips read long by up to that much.
+    int look_gap8;
+    int look_gaps;  // 1 once a gap was measured
+    int last_look;
+    bool looked;
     int flight_bytes;   // data packets (headers included) sent or queued and not acknowledged
     int last_ack_at;    // netlib_clock when an acknowledgement last released a message
     // Set by conn_poll when the channel had nothing waiting; the next look
     // trusts it and skips the read, then clears it.
     bool quiet;
+    // Share of transmission rounds lost (a time-out or an early resend
+    // followed), in 65536ths, smoothed; and whether small flights go out
+    // as two copies for it.
+    int loss16;
+    bool duplicating;
 };
 
 // The layer's record of a connection of the layer; null for null.
@@ -146,32 +152,47 @@ constexpr int EARLY_RESEND_ACKS = 2;
 
 // Resending of small flights: while the connection's unacknowledged data
 // packets add up to at most small_flight_bytes of its settings (by default
-// SMALL_FLIGHT_BYTES) and the peer acknowledged
-// something within SMALL_FLIGHT_HEARD_MS, a message is due again at the
-// first look after its acknowledgement would have been seen (the seen round
-// trip + 4 deviations, within the floor and resend_rate), however often it
-// was lost: a caller that looks once a tick resends on the next tick. The
+// SMALL_FLIGHT_BYTES) and the peer acknowledged something within
+// SMALL_FLIGHT_HEARD_MS, a message is due again at the last look before its
+// timeout would pass (the timeout without back-off, less the caller's gap
+// between looks, within the floor and resend_rate), however often it was
+// lost: a caller that looks once a tick, and found no acknowledgement on
+// the tick after a transmission, resends then instead of a tick later. The
 // flight is below the 4380 bytes that a new TCP connection may send into an
-// unknown path (RFC 3390), and each of its messages goes out at most once per
-// round trip, so a lossy link carries no more than an unharmed one would.
-// Larger flights, and a peer silent for longer, keep the timeouts and the
-// back-off below.
+// unknown path (RFC 3390), and each of its messages goes out at most once
+// per round trip as the caller sees it. Larger flights, and a peer silent
+// for longer, keep the timeouts and the back-off below.
 constexpr int SMALL_FLIGHT_BYTES = 4096;
 constexpr int SMALL_FLIGHT_HEARD_MS = 1000;
+// Where loss is measured, a small flight's transmissions go out as two
+// copies back to back (the receiver drops the second and acknowledges both):
+// from a measured loss of DUPLICATE_FROM_LOSS down to DUPLICATE_UNTIL_LOSS,
+// in 65536ths, the gap keeping the copies on while they hide most losses.
+// At most two copies of at most SMALL_FLIGHT_BYTES a round trip stay below
+// the initial window of 10 segments of RFC 6928.
+constexpr int DUPLICATE_FROM_LOSS = 65536 * 5 / 100;
+constexpr int DUPLICATE_UNTIL_LOSS = 65536 / 80;
+constexpr int LOSS_GAIN_SHIFT = 4;  // each round counts 1/16
 
 // The wait after a first transmission: resend_rate with fixed timing,
 // otherwise smoothed round trip + 4 deviations, doubled per back-off step,
 // within the floor and resend_rate.
 int resend_timeout(const ReliableConn* rc, const ConnSettings* settings);
 // Takes one round-trip measurement (milliseconds) into the estimate and
-// ends any back-off; `seen_ms` is the part of it before the latest look
-// that found nothing, for the seen round trip.
-void resend_timing_sample(ReliableConn* rc, int rtt_ms, int seen_ms);
+// ends any back-off.
+void resend_timing_sample(ReliableConn* rc, int rtt_ms);
+// Notes a look at the channel at `now` while messages are outstanding.
+void resend_timing_look(ReliableConn* rc, int now);
 // True while the small-flight rule holds at `now` (see SMALL_FLIGHT_BYTES).
 bool small_flight(const ReliableConn* rc, int now, const ConnSettings* settings);
-// The small-flight wait: the seen round trip + 4 deviations, within the
-// floor and resend_rate.
+// The small-flight wait: the smoothed round trip + 4 deviations less the
+// gap between looks, within the floor and resend_rate.
 int small_flight_wait(const ReliableConn* rc, const ConnSettings* settings);
+// One transmission round into the loss measure: lost (sent again) or not.
+void resend_timing_loss_sample(ReliableConn* rc, bool lost);
+// Copies of each transmission at `now`: 2 for a small flight where loss is
+// measured, else 1.
+int transmission_copies(const ReliableConn* rc, int now, const ConnSettings* settings);
 // After a time-out: the message's next wait doubles (up to resend_rate);
 // after a time-out of the oldest message so does the wait of later ones.
 void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSettings* settings);

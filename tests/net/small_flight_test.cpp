@@ -1,14 +1,16 @@
 // The resend rule of small flights under a fake clock, with the connection
 // looked at once a tick of 10 ms as the network tick does: which messages
-// go out on which tick, with few and with many bytes in flight, before and
-// after a round trip was measured, after a loss, and once the peer has gone
-// silent; and every copy the rule puts on the wire is handed out once.
+// go out on which tick and in how many copies, with few and with many bytes
+// in flight, before and after a round trip was measured, before and after a
+// loss was measured, and once the peer has gone silent; and every copy the
+// rule puts on the wire is handed out once.
 #include "net/internal/reliable.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +20,29 @@ namespace {
 using Seqs = std::vector<uint32_t>;
 
 constexpr int TICK_MS = 10;
+
+// Tick -> copies of each message sent on it.
+using Sends = std::map<int, int>;
+
+Sends sends_through(int first, int last, int copies) {
+    Sends sends;
+    for (int t = first; t <= last; t++)
+        sends[t] = copies;
+    return sends;
+}
+
+Sends operator+(Sends a, const Sends& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+// Each message `copies` times, back to back.
+Seqs repeated(const Seqs& seqs, int copies) {
+    Seqs out;
+    for (uint32_t seq : seqs)
+        out.insert(out.end(), copies, seq);
+    return out;
+}
 
 class SmallFlightTest : public NetTest {
 protected:
@@ -75,29 +100,22 @@ protected:
         conn_counts(conn, nullptr, &unacked);
         ASSERT_EQ(unacked, 0);
     }
-    // Sends `count` messages of `size` bytes at once; their numbers.
+    // Sends `count` messages of `size` bytes at once; their numbers. Each
+    // goes out at once, in first_copies copies.
+    int first_copies = 0;
     Seqs send_messages(int count, int size) {
-        Seqs seqs;
+        Seqs seqs, out;
         for (int i = 0; i < count; i++) {
             EXPECT_EQ(conn_send(conn, std::string(size, static_cast<char>('a' + i)).data(), size), 0);
             seqs.push_back(messages_out());
+            const Seqs now = sent();
+            out.insert(out.end(), now.begin(), now.end());
         }
-        EXPECT_EQ(sent(), seqs);
+        first_copies = static_cast<int>(out.size() / seqs.size());
+        EXPECT_EQ(out, repeated(seqs, first_copies));
         return seqs;
     }
 };
-
-std::vector<int> ticks_through(int first, int last) {
-    std::vector<int> ticks;
-    for (int t = first; t <= last; t++)
-        ticks.push_back(t);
-    return ticks;
-}
-
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST_F(SmallFlightTest, WhichMessagesGoOutOnWhichTick) {
     struct Case {
@@ -107,21 +125,24 @@ TEST_F(SmallFlightTest, WhichMessagesGoOutOnWhichTick) {
         int messages, size;    // sent together on tick 0
         int acked_before;      // the peer acknowledges them all before this tick's look; -1 never
         int ticks;             // ticks looked at after tick 0
-        std::vector<int> out;  // the ticks on which all of them go out
+        Sends out;             // the ticks on which all of them go out, and in how many copies
     } cases[] = {
-        // Nothing measured yet: the initial timeout, then doubling (50, 100 ms).
-        {"few, before a round trip was measured", 1, 0, 1, 100, -1, 16, {0, 6}},
-        // The seen round trip is 0 (acknowledged before the next look), so
-        // the wait is the floor and every tick resends, however often lost.
-        {"few, after a measured round trip", 1, 3, 3, 100, 5, 12, {0, 1, 2, 3, 4}},
-        {"8 of 500 bytes, 4032 bytes in flight", 1, 3, 8, 500, 3, 8, {0, 1, 2}},
-        // Above 4096 bytes: the timeout of 10 ms + 4 deviations (22 ms), then
-        // 44 and 88 ms, as before.
-        {"9 of 500 bytes, 4536 bytes in flight", 1, 3, 9, 500, -1, 16, {0, 3, 8}},
+        // Nothing measured yet: the initial timeout, then doubling (50, 100
+        // ms), one copy: small flights start with the first measurement.
+        {"few, before a round trip was measured", 1, 0, 1, 100, -1, 20, {{0, 1}, {6, 1}, {17, 1}}},
+        // Eight round trips of a tick: timeout 10 ms + 4 x 0.75 = 13 ms, less
+        // the 10 ms between looks: the tick after a transmission resends,
+        // however often the message is lost; from the pass after the first
+        // loss was measured, in two copies.
+        {"few, after a measured round trip", 1, 8, 3, 100, 5, 12, {{0, 1}, {1, 1}, {2, 2}, {3, 2}, {4, 2}}},
+        {"8 of 500 bytes, 4032 bytes in flight", 1, 8, 8, 500, 3, 8, {{0, 1}, {1, 1}, {2, 2}}},
+        // Above 4096 bytes: the timeout of 13 ms, then 26 and 52 ms, as
+        // before, and one copy.
+        {"9 of 500 bytes, 4536 bytes in flight", 1, 8, 9, 500, -1, 16, {{0, 1}, {2, 1}, {5, 1}, {11, 1}}},
         // A peer that acknowledged nothing for a second is backed off from:
         // the message's wait has doubled up to resend_rate meanwhile.
-        {"few, the peer silent", 1, 3, 1, 100, -1, 210, ticks_through(0, 100) + std::vector<int>{201}},
-        {"few, fixed timing", 0, 3, 1, 100, -1, 110, {0, 101}},
+        {"few, the peer silent", 1, 8, 1, 100, -1, 210, Sends{{0, 1}, {1, 1}} + sends_through(2, 100, 2) + Sends{{201, 1}}},
+        {"few, fixed timing", 0, 8, 1, 100, -1, 110, {{0, 1}, {101, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,36 +151,40 @@ TEST_F(SmallFlightTest, WhichMessagesGoOutOnWhichTick) {
         for (int i = 0; i < c.measured_rounds; i++)
             measure_round();
         const Seqs seqs = send_messages(c.messages, c.size);
-        std::vector<int> out = {0};
+        Sends out = {{0, first_copies}};
         for (int t = 1; t <= c.ticks; t++) {
             if (t == c.acked_before) {
                 for (uint32_t seq : seqs)
                     peer->send(ack_packet(seq));
             }
-            const Seqs now = tick();
+            Seqs now = tick();
             if (now.empty())
                 continue;
-            EXPECT_EQ(now, seqs) << "tick " << t;
-            out.push_back(t);
+            std::sort(now.begin(), now.end());  // the resend pass goes by slot
+            const int copies = static_cast<int>(now.size() / seqs.size());
+            EXPECT_EQ(now, repeated(seqs, copies)) << "tick " << t;
+            out[t] = copies;
         }
         EXPECT_EQ(out, c.out);
         conn_close(conn);
     }
 }
 
-// After a loss the next small message is resent on the next tick again; a
-// large flight starts the next message from a doubled wait.
+// After a loss the next small message goes out in two copies and is resent
+// on the next tick again; a large flight sends the next message once and
+// starts it from a doubled wait.
 TEST_F(SmallFlightTest, ALossCarriesNoBackOffIntoTheNextSmallMessage) {
     struct Case {
         const char* name;
         int small_flight_bytes;
-        int next_resend_tick;  // of the message sent after the loss
-    } cases[] = {{"small flights", SMALL_FLIGHT_BYTES, 1}, {"every flight large", 0, 5}};
+        int copies;            // of the message sent after the loss
+        int next_resend_tick;  // of that message
+    } cases[] = {{"small flights", SMALL_FLIGHT_BYTES, 2, 1}, {"every flight large", 0, 1, 3}};  // 2 x 13 ms
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settings.small_flight_bytes = c.small_flight_bytes;
         open_connection();
-        for (int i = 0; i < 3; i++)
+        for (int i = 0; i < 8; i++)
             measure_round();
         // Lost once: resent on the first tick that finds it due, then acknowledged.
         const uint32_t lost = send_messages(1, 100)[0];
@@ -170,9 +195,10 @@ TEST_F(SmallFlightTest, ALossCarriesNoBackOffIntoTheNextSmallMessage) {
         peer->send(ack_packet(lost));
         ASSERT_EQ(tick(), Seqs{});
         const uint32_t next = send_messages(1, 100)[0];
+        EXPECT_EQ(first_copies, c.copies);
         int resent_on = -1;
         for (int t = 1; t <= 12 && resent_on < 0; t++) {
-            if (tick() == Seqs{next})
+            if (tick() == repeated({next}, c.copies))
                 resent_on = t;
         }
         EXPECT_EQ(resent_on, c.next_resend_tick);
@@ -185,7 +211,7 @@ TEST_F(SmallFlightTest, ALossCarriesNoBackOffIntoTheNextSmallMessage) {
 // message out once, in order, and acknowledges every copy.
 TEST_F(SmallFlightTest, EveryCopyOnTheWireIsHandedOutOnce) {
     open_connection();
-    for (int i = 0; i < 3; i++)
+    for (int i = 0; i < 8; i++)
         measure_round();
     // Three messages, each sent again on the ticks until it is acknowledged.
     std::map<uint32_t, std::string> texts;
@@ -224,7 +250,7 @@ TEST_F(SmallFlightTest, EveryCopyOnTheWireIsHandedOutOnce) {
             ASSERT_EQ(n, 0);
             acknowledgements += ack_seqs(sender.take_all()).size();
         }
-        std::vector<std::string> expected = {"m", "m", "m"};
+        std::vector<std::string> expected(8, "m");
         for (const auto& [seq, text] : texts)
             expected.push_back(text);
         EXPECT_EQ(handed_out, expected);

@@ -1,12 +1,15 @@
 // pelmira-server: hosts a network game without a display and without a
 // player of its own. It gathers the clients with the game's own set-up
-// steps and then runs the game's own network tick, 100 times a second.
+// steps and then runs the game's own network tick, 100 times a second and
+// in between whenever a client's packet arrives, waiting on one poll over
+// the clients' sockets.
 #include "net/internet_driver.h"
 #include "net/netlib.h"
 #include "netplay/net_game.h"
 #include "netplay/network_session.h"
 #include "netplay/network_setup.h"
 #include "netplay/network_tick.h"
+#include "netplay/tick_wait.h"
 #include "tools/headless/command_line.h"
 #include "tools/headless/stop_signal.h"
 #include "tools/headless/tick_pacer.h"
@@ -34,6 +37,8 @@ int gathering_given_up() {
     }
     return stop_requested() ? 1 : 0;
 }
+
+int64_t monotonic_us() { return monotonic_ns() / 1000; }
 
 int fail(const std::string& message, int code) {
     std::fprintf(stderr, "pelmira-server: %s\n", message.c_str());
@@ -112,6 +117,7 @@ int main(int argc, char** argv) {
         network_tick();
         for (const std::string& line : server_watch_lines(&watch, net_game, netlib_clock()))
             print_line(line);
+        net_game_tick_until(net_game, pacer.next_ns / 1000, monotonic_us);
         tick_pacer_wait(&pacer);
     }
     print_line(stopping_line("signal during the game"));

@@ -1,6 +1,8 @@
 // Test support: the fault-injecting driver over local host channels.
 #include "tests/net/support/lossy_driver.h"
 
+#include "tests/net/support/run_drops.h"
+
 #include "net/netlib.h"
 
 #include <cstring>
@@ -13,28 +15,9 @@ namespace {
 
 LossyConfig config;
 std::mt19937 random_source;
-int run_left = 0;  // packets still to drop in the current run
+RunDrops run_drops;
 
 bool chance(double share) { return std::uniform_real_distribution<double>(0, 1)(random_source) < share; }
-
-// Whether this packet falls in a run of drops. A run begins at a packet
-// outside one with the chance that gives run_drop on average: with runs of
-// mean length m begun with chance q, q m / (1 - q + q m) of all packets drop.
-bool in_run() {
-    if (run_left > 0) {
-        run_left--;
-        return true;
-    }
-    if (config.run_drop <= 0 || config.run_max < 1)
-        return false;
-    const double mean = (config.run_min + config.run_max) / 2.0;
-    const double start = config.run_drop / (mean - config.run_drop * (mean - 1));
-    if (!chance(start))
-        return false;
-    lossy_stats.runs++;
-    run_left = std::uniform_int_distribution<int>(config.run_min, config.run_max)(random_source) - 1;
-    return true;
-}
 
 // The wrapped channel is a record of the wrapper's own, never in the core's
 // list: the core's channel-list lock is held while open_channel runs.
@@ -81,7 +64,9 @@ int lossy_send(NetChannel* chan, const void* bytes, int size) {
     LossyChannel* lc = lossy_of(chan);
     NetChannel* inner = &lc->inner;
     lossy_stats.sent++;
-    if (in_run() || chance(config.drop)) {
+    const bool in_run = run_drops.drop_next();
+    lossy_stats.runs = run_drops.runs();
+    if (in_run || chance(config.drop)) {
         lossy_stats.dropped++;
         return 0;
     }
@@ -155,7 +140,7 @@ int tables_used = 0;
 int lossy_register(const LossyConfig& c, ConnSettings* settings) {
     config = c;
     random_source.seed(c.seed);
-    run_left = 0;
+    run_drops = RunDrops(c.run_drop, c.run_min, c.run_max, c.seed + 1);
     lossy_stats = {};
     NetDriver& table = tables[tables_used++ % LOSSY_TABLES];
     table = LOSSY_DRIVER;  // registration lends the reliable layer's slots
