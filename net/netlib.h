@@ -131,7 +131,8 @@ extern const ConnSettings DEFAULT_CONN_SETTINGS;  // {16, 16, 1000, 1, 4096}
 struct ConnStats {
     int32_t rtt_ms;             // smoothed round-trip time; -1 before the first measurement
     int32_t rtt_deviation_ms;   // mean deviation of the round trips; -1 before the first measurement
-    int32_t resend_timeout_ms;  // wait before a new message would be sent again
+    int32_t resend_timeout_ms;  // wait before a new message would be sent again (a small flight's,
+                                // while that rule held at the latest look)
     uint32_t resends;           // data packets sent again, on time-out or early
     uint32_t messages_out;      // messages accepted by conn_send
     uint32_t messages_in;       // messages handed out (or discarded) in order
@@ -267,9 +268,11 @@ int conn_counts(NetConn* conn, int* waiting, int* unacked);
 int conn_stats(NetConn* conn, ConnStats* stats);
 // Waits at most timeout_us microseconds (0: not at all) until a packet
 // waits for one of `count` connections (at most CONN_POLL_MAX, all of one
-// driver; a listener's packets are connect requests). Gives how many have
-// one, 0 when none had one in time, NET_FAILED when they cannot be waited on
-// together (the caller then paces itself). A connection found with nothing
+// driver; a listener's packets are connect requests), and no longer than
+// until one of them has a message due to go out again, which its next
+// message operation sends. Gives how many have a packet waiting, 0 when
+// none had one in time, NET_FAILED when they cannot be waited on together
+// (the caller then paces itself). A connection found with nothing
 // waiting skips the read of its next look at the network (a message
 // operation, or conn_accept on a listener), so that a caller polling once
 // per pass makes no read of an empty socket.

@@ -21,6 +21,8 @@ void transmit(ReliableConn* rc, SendSlot& slot, int now, int copies) {
     rc->resends += copies - 1;
     if (slot.transmissions > 0)
         rc->resends++;
+    else
+        slot.first_sent = now;
     slot.transmissions++;
     slot.last_sent = now;
     slot.sent_order = ++rc->transmissions;
@@ -60,10 +62,12 @@ void take_acknowledgement(ReliableConn* rc, uint32_t a, int now, const ConnSetti
             const long long since_last = static_cast<long long>(now) - slot.last_sent;
             if (slot.transmissions == 1) {
                 resend_timing_sample(rc, static_cast<int>(since_last));
+                resend_timing_read_sample(rc, slot, since_last);
                 resend_timing_loss_sample(rc, false);
                 if (settings->adaptive_resend)
                     resend_early(rc, slot, now, settings);
-            } else if (settings->adaptive_resend) {
+            } else if (!resend_timing_first_resent(rc, static_cast<long long>(now) - slot.first_sent, settings) &&
+                       settings->adaptive_resend) {
                 resend_timing_resent_acknowledged(rc, since_last, settings);
             }
         }
@@ -182,11 +186,7 @@ void resend_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
 // count against the peer's.
 // `now` is read before the pass; it matters only to acknowledgements, which
 // find a message only when one was outstanding and the clock was read.
-void receive_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
-    if (rc->quiet) {
-        rc->quiet = false;
-        return;
-    }
+void receive_packets(ReliableConn* rc, int now, const ConnSettings* settings) {
     // Room for any UDP datagram, so that the driver never refuses one as too
     // long and a failed read always means that nothing waits; packets longer
     // than the layer's largest are dropped below.
@@ -222,7 +222,36 @@ void receive_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
     }
 }
 
+// One look at the channel: the packets waiting, unless conn_poll found none.
+void receive_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
+    if (rc->quiet)
+        rc->quiet = false;
+    else
+        receive_packets(rc, now, settings);
+    rc->woken = false;
+}
+
 }  // namespace
+
+bool reliable_next_due(const ReliableConn* rc, int now, const ConnSettings* settings, long long* due_at) {
+    if (rc->pending || rc->send_base == rc->send_next)
+        return false;
+    const int small_wait = flight_wait(rc, now, settings);
+    bool any = false;
+    for (uint32_t i = 0; i < rc->out_size; i++) {
+        const SendSlot& slot = rc->send_queue[i];
+        if (!slot.packet || slot.acked)
+            continue;
+        // Due once more than the wait has passed: at the reading after it.
+        const long long at = slot.transmissions == 0
+                                 ? now
+                                 : static_cast<long long>(slot.last_sent) + 1 + wait_of(slot, small_wait, settings);
+        if (!any || at < *due_at)
+            *due_at = at;
+        any = true;
+    }
+    return any;
+}
 
 void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
     if (rc->pending)
@@ -270,7 +299,7 @@ int reliable_send(NetConn* conn, const void* bytes, int size) {
     packet[2] = static_cast<uint8_t>(seq >> 16);
     packet[3] = static_cast<uint8_t>(seq >> 24);
     memcpy(packet + 4, bytes, size);
-    slot = SendSlot{seq, 0, 0, size, packet, 0, 0, 0, 0};
+    slot = SendSlot{seq, 0, 0, size, packet, 0, 0, 0, 0, 0};
     rc->send_next++;
     rc->flight_bytes += size + 4;
     // The new message goes out at once by itself, with no read of the
@@ -353,7 +382,10 @@ int reliable_stats(NetConn* conn, ConnStats* stats) {
     const bool measured = rc->rtt_samples > 0;
     stats->rtt_ms = measured ? (rc->srtt8 + 4) / 8 : -1;
     stats->rtt_deviation_ms = measured ? (rc->rttvar8 + 4) / 8 : -1;
-    stats->resend_timeout_ms = resend_timeout(rc, reliable_settings_of(conn->driver));
+    // At the latest look: the small-flight wait while that rule held then.
+    const ConnSettings* settings = reliable_settings_of(conn->driver);
+    stats->resend_timeout_ms = rc->looked && small_flight(rc, rc->last_look, settings) ? small_flight_wait(rc, settings)
+                                                                                       : resend_timeout(rc, settings);
     stats->resends = rc->resends;
     stats->messages_out = rc->send_next - 1;
     stats->messages_in = rc->recv_next - 1;

@@ -27,7 +27,9 @@ int net_game_tick_until(NetGame& game, int64_t deadline_us, int64_t (*clock_us)(
         const int ready = net_game_wait(game, static_cast<int>(std::min<int64_t>(left, 1000000)));
         if (ready == NET_FAILED)
             return ticks > 0 ? ticks : NET_FAILED;
-        if (ready > 0) {
+        // A poll that ends early with nothing waiting does so for a message
+        // due again (or a signal): the tick sends it.
+        if (ready > 0 || clock_us() < deadline_us) {
             net_game_tick(game);
             ticks++;
         }

@@ -19,7 +19,7 @@ int net_game_wait(NetGame& game, int timeout_us);
 constexpr int ARRIVAL_TICKS_MAX = 64;
 
 // Until clock_us() reads deadline_us or later: waits on the connections
-// and runs the tick whenever a packet waits. Gives the ticks it ran, or
+// and runs the tick whenever a packet waits or a message is due again. Gives the ticks it ran, or
 // NET_FAILED when the connections cannot be waited on (nothing was run;
 // the caller then sleeps until the deadline itself, as it also does after
 // ARRIVAL_TICKS_MAX ticks).

@@ -67,9 +67,9 @@ TEST_F(SettingsTest, ConnectionKeysOfConnsAndOfEachDriversSection) {
         int id;
         ConnSettings expected;
     } cases[] = {
-        {DRIVER_ID_WINSOCK_WIN, {32, 16, 250, 0}},
-        {DRIVER_ID_LOCAL_HOST, {4, 1, 1000, 1}},
-        {DRIVER_ID_SERIAL_DOS, {32, 16, 1000, 0}},  // placeholders take the common keys too
+        {DRIVER_ID_WINSOCK_WIN, {32, 16, 250, 0, SMALL_FLIGHT_BYTES}},
+        {DRIVER_ID_LOCAL_HOST, {4, 1, 1000, 1, SMALL_FLIGHT_BYTES}},
+        {DRIVER_ID_SERIAL_DOS, {32, 16, 1000, 0, SMALL_FLIGHT_BYTES}},  // placeholders take the common keys too
     };
     for (const Case& c : cases) {
         const ConnSettings s = settings_of(c.id);

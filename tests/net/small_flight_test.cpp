@@ -132,8 +132,8 @@ TEST_F(SmallFlightTest, WhichMessagesGoOutOnWhichTick) {
         {"few, before a round trip was measured", 1, 0, 1, 100, -1, 20, {{0, 1}, {6, 1}, {17, 1}}},
         // Eight round trips of a tick: timeout 10 ms + 4 x 0.75 = 13 ms, less
         // the 10 ms between looks: the tick after a transmission resends,
-        // however often the message is lost; from the pass after the first
-        // loss was measured, in two copies.
+        // however often the message is lost; in two copies once a loss of
+        // 8 % is measured (three messages lost at once, one lost thrice).
         {"few, after a measured round trip", 1, 8, 3, 100, 5, 12, {{0, 1}, {1, 1}, {2, 2}, {3, 2}, {4, 2}}},
         {"8 of 500 bytes, 4032 bytes in flight", 1, 8, 8, 500, 3, 8, {{0, 1}, {1, 1}, {2, 2}}},
         // Above 4096 bytes: the timeout of 13 ms, then 26 and 52 ms, as
@@ -141,7 +141,7 @@ TEST_F(SmallFlightTest, WhichMessagesGoOutOnWhichTick) {
         {"9 of 500 bytes, 4536 bytes in flight", 1, 8, 9, 500, -1, 16, {{0, 1}, {2, 1}, {5, 1}, {11, 1}}},
         // A peer that acknowledged nothing for a second is backed off from:
         // the message's wait has doubled up to resend_rate meanwhile.
-        {"few, the peer silent", 1, 8, 1, 100, -1, 210, Sends{{0, 1}, {1, 1}} + sends_through(2, 100, 2) + Sends{{201, 1}}},
+        {"few, the peer silent", 1, 8, 1, 100, -1, 210, Sends{{0, 1}, {1, 1}, {2, 1}, {3, 1}} + sends_through(4, 100, 2) + Sends{{201, 1}}},
         {"few, fixed timing", 0, 8, 1, 100, -1, 110, {{0, 1}, {101, 1}}},
     };
     for (const Case& c : cases) {
@@ -170,16 +170,16 @@ TEST_F(SmallFlightTest, WhichMessagesGoOutOnWhichTick) {
     }
 }
 
-// After a loss the next small message goes out in two copies and is resent
-// on the next tick again; a large flight sends the next message once and
-// starts it from a doubled wait.
+// After a loss the next small message is resent on the next tick again
+// (and in one copy: a single loss is no measured loss of 8 %); a large
+// flight starts the next message from a doubled wait.
 TEST_F(SmallFlightTest, ALossCarriesNoBackOffIntoTheNextSmallMessage) {
     struct Case {
         const char* name;
         int small_flight_bytes;
         int copies;            // of the message sent after the loss
         int next_resend_tick;  // of that message
-    } cases[] = {{"small flights", SMALL_FLIGHT_BYTES, 2, 1}, {"every flight large", 0, 1, 3}};  // 2 x 13 ms
+    } cases[] = {{"small flights", SMALL_FLIGHT_BYTES, 1, 1}, {"every flight large", 0, 1, 3}};  // 2 x 13 ms
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settings.small_flight_bytes = c.small_flight_bytes;

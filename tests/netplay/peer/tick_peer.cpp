@@ -22,6 +22,7 @@
 //
 // Report lines at the end (exit 0 when the game was gathered):
 //   rounds ID ROUNDS SECONDS           exchange rounds with the server (a client)
+//                                      while the ages are taken, when every player runs
 //   view ID OTHER SAMPLES MEDIAN P99 MAX FINAL_X   ages in ticks while all walk
 //   self ID FINAL_X
 //   link ID PEER RESENDS RTT_MS TIMEOUT_MS   what the connection to PEER counted
@@ -171,6 +172,8 @@ int main(int argc, char** argv) {
 
     std::map<int, View> views;  // by the other player's id
     long long next = begun;
+    long long sampled_from = -1, sampled_to = -1;
+    uint32_t rounds_from = 0, rounds_to = 0;
     // Ages are taken while everyone walks: from a second after this start
     // (the others may have begun a little later) to a second before the end.
     while (now_ms() < run_end) {
@@ -179,6 +182,15 @@ int main(int argc, char** argv) {
             player_records[0].x = time_code(now);
         net_game_tick(net_game);
         const bool sampling = now > begun + 1000 && now < walk_end - 1000;
+        if (sampling) {
+            const uint32_t rounds = net_game.peers[0].rounds.load();
+            if (sampled_from < 0) {
+                sampled_from = now;
+                rounds_from = rounds;
+            }
+            sampled_to = now;
+            rounds_to = rounds;
+        }
         for (int p = 2; p <= count; p++) {
             const PlayerRecord& r = player_records[p - 1];
             const int other = (r.y - 1) / 6;
@@ -199,7 +211,7 @@ int main(int argc, char** argv) {
             next = now_ms();
     }
     if (client)
-        printf("rounds %d %u %.2f\n", id, net_game.peers[0].rounds.load(), (now_ms() - begun) / 1000.0);
+        printf("rounds %d %u %.2f\n", id, rounds_to - rounds_from, (sampled_to - sampled_from) / 1000.0);
     for (const auto& [other, v] : views)
         printf("view %d %d %zu %d %d %d %d\n", id, other, v.ages.size(), percentile(v.ages, 0.5),
                percentile(v.ages, 0.99), percentile(v.ages, 1.0), v.last_x);
