@@ -66,9 +66,12 @@ void take_acknowledgement(ReliableConn* rc, uint32_t a, int now, const ConnSetti
                 resend_timing_loss_sample(rc, false);
                 if (settings->adaptive_resend)
                     resend_early(rc, slot, now, settings);
-            } else if (!resend_timing_first_resent(rc, static_cast<long long>(now) - slot.first_sent, settings) &&
-                       settings->adaptive_resend) {
-                resend_timing_resent_acknowledged(rc, since_last, settings);
+            } else {
+                if (rc->unmeasured < SMALL_FLIGHT_UNMEASURED_MAX)
+                    rc->unmeasured++;
+                if (!resend_timing_first_resent(rc, static_cast<long long>(now) - slot.first_sent, settings) &&
+                    settings->adaptive_resend)
+                    resend_timing_resent_acknowledged(rc, since_last, settings);
             }
         }
     }

@@ -53,6 +53,7 @@ void resend_timing_sample(ReliableConn* rc, int rtt_ms) {
     // A rough first measurement gives way to the first real one.
     smooth(&rc->srtt8, &rc->rttvar8, rtt_ms, rc->rtt_samples == 0 || rc->rough);
     rc->rough = false;
+    rc->unmeasured = 0;
     if (rc->rtt_samples < 0x7fffffff)
         rc->rtt_samples++;
     rc->backoff = 0;
@@ -60,7 +61,7 @@ void resend_timing_sample(ReliableConn* rc, int rtt_ms) {
 
 bool small_flight(const ReliableConn* rc, int now, const ConnSettings* settings) {
     return settings->adaptive_resend && settings->small_flight_bytes > 0 && rc->rtt_samples > 0 &&
-           rc->flight_bytes <= settings->small_flight_bytes &&
+           rc->flight_bytes <= settings->small_flight_bytes && rc->unmeasured < SMALL_FLIGHT_UNMEASURED_MAX &&
            static_cast<long long>(now) - rc->last_ack_at <= SMALL_FLIGHT_HEARD_MS;
 }
 

@@ -97,6 +97,7 @@ struct ReliableConn {
     int rttvar8;        // its mean deviation, in eighths of a millisecond
     int rtt_samples;    // round trips measured so far
     bool rough;         // the estimate is a rough first one (see resend_timing_first_resent)
+    int unmeasured;     // messages acknowledged after a resend since the last measurement
     int backoff;        // doublings of the timeout after time-outs, until the next measurement
     uint32_t transmissions;  // data packets sent, resends included
     uint32_t resends;
@@ -168,6 +169,12 @@ constexpr int EARLY_RESEND_ACKS = 2;
 // for longer, keep the timeouts and the back-off below.
 constexpr int SMALL_FLIGHT_BYTES = 4096;
 constexpr int SMALL_FLIGHT_HEARD_MS = 1000;
+// Messages in a row acknowledged only after a resend, after which the rule
+// holds no longer until a message sent once measures again: every message
+// resent before its acknowledgement comes means a round trip that outgrew
+// the estimate (a peer that polled fast while joining now answers once a
+// tick), which only the back-off of the timeouts lets a measurement see.
+constexpr int SMALL_FLIGHT_UNMEASURED_MAX = 8;
 // Where loss is measured, a small flight's transmissions go out as two
 // copies back to back (the receiver drops the second and acknowledges both):
 // from a measured loss of DUPLICATE_FROM_LOSS down to DUPLICATE_UNTIL_LOSS,
