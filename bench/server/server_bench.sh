@@ -35,12 +35,17 @@ for i in 1 2 3 4 5 6 7; do
 done
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-waited=0
-until grep -q "^game started" "$OUT/server.txt"; do
-    sleep 0.1
-    waited=$((waited + 1))
-    [ $waited -lt 600 ] || { echo "the bots did not join within 60 s" >&2; cat "$OUT/server.txt" >&2; exit 1; }
-done
+# wait_for FILE PATTERN SECONDS MESSAGE: until a line of FILE matches, or
+# fails with MESSAGE and the file after SECONDS.
+wait_for() {
+    waited=0
+    until grep -q "$2" "$1"; do
+        sleep 0.1
+        waited=$((waited + 1))
+        [ $waited -lt $(($3 * 10)) ] || { echo "$4" >&2; cat "$1" >&2; exit 1; }
+    done
+}
+wait_for "$OUT/server.txt" "^game started" 60 "the bots did not join within 60 s"
 start_cpu=$(cpu_ticks "$SERVER_PID")
 start_stats=$(grep -c "^stats" "$OUT/server.txt" || true)
 sleep "$SECONDS_OF_PLAY"
@@ -77,22 +82,12 @@ done
 "$RELAY" hub 7 "$((SECONDS_OF_PLAY + 5))" > "$OUT/hub.txt" 2>&1 &
 HUB_PID=$!
 echo "$HUB_PID" >> "$OUT/pids"
-waited=0
-until grep -q "^ports" "$OUT/hub.txt"; do
-    sleep 0.05
-    waited=$((waited + 1))
-    [ $waited -lt 200 ] || { echo "the relay hub did not start" >&2; exit 1; }
-done
+wait_for "$OUT/hub.txt" "^ports" 10 "the relay hub did not start"
 for port in $(sed -n 's/^ports //p' "$OUT/hub.txt"); do
     "$RELAY" spoke "$port" "$((SECONDS_OF_PLAY + 10))" > /dev/null 2>&1 &
     echo $! >> "$OUT/pids"
 done
-waited=0
-until grep -q "^started" "$OUT/hub.txt"; do
-    sleep 0.05
-    waited=$((waited + 1))
-    [ $waited -lt 400 ] || { echo "the relay spokes did not reach the hub" >&2; cat "$OUT/hub.txt" >&2; exit 1; }
-done
+wait_for "$OUT/hub.txt" "^started" 20 "the relay spokes did not reach the hub"
 sleep 1
 hub_start=$(cpu_ticks "$HUB_PID")
 sleep "$SECONDS_OF_PLAY"

@@ -5,8 +5,7 @@
 // loss was measured, and once the peer has gone silent; and every copy the
 // rule puts on the wire is handed out once.
 #include "net/internal/reliable.h"
-#include "tests/net/support/net_fixture.h"
-#include "tests/net/support/raw_peer.h"
+#include "tests/net/support/raw_peer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,28 +43,12 @@ Seqs repeated(const Seqs& seqs, int copies) {
     return out;
 }
 
-class SmallFlightTest : public NetTest {
+class SmallFlightTest : public RawPeerTest {
 protected:
-    ConnSettings settings = DEFAULT_CONN_SETTINGS;
-    RawPeer* peer = nullptr;
-    NetConn* conn = nullptr;
     std::vector<Bytes> wire;  // every data packet the connection sent, oldest first
 
-    void SetUp() override {
-        NetTest::SetUp();
-        ASSERT_EQ(driver_start(DRIVER_ID_LOCAL_HOST), 1);
-        driver_lookup(DRIVER_ID_LOCAL_HOST)->conn_settings = &settings;
-    }
-    void TearDown() override {
-        delete peer;
-        driver_lookup(DRIVER_ID_LOCAL_HOST)->conn_settings = nullptr;
-        NetTest::TearDown();
-    }
     void open_connection() {
-        delete peer;
-        peer = new RawPeer;
-        conn = connect_to(*peer);
-        ASSERT_NE(conn, nullptr);
+        RawPeerTest::open_connection();
         wire.clear();
     }
     // The data packets sent since the last call, kept in `wire` too.
