@@ -147,14 +147,15 @@ int flight_wait(const ReliableConn* rc, int now, const ConnSettings* settings) {
     return small_flight(rc, now, settings) ? small_flight_wait(rc, settings) : -1;
 }
 
-// A message that never went out is due at once; a sent one once more than
-// its wait has passed since its last transmission: resend_rate with fixed
+// The wait after a sent message's last transmission: resend_rate with fixed
 // timing, the small-flight wait when one is given, its own adaptive timeout
 // otherwise.
 int wait_of(const SendSlot& slot, int small_wait, const ConnSettings* settings) {
     return !settings->adaptive_resend ? settings->resend_rate : small_wait >= 0 ? small_wait : slot.wait;
 }
 
+// A message that never went out is due at once; a sent one once more than
+// its wait has passed since its last transmission.
 bool due(const SendSlot& slot, int now, int small_wait, const ConnSettings* settings) {
     if (!slot.packet || slot.acked)
         return false;

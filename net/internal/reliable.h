@@ -194,14 +194,14 @@ int resend_timeout(const ReliableConn* rc, const ConnSettings* settings);
 void resend_timing_sample(ReliableConn* rc, int rtt_ms);
 // Notes a look at the channel at `now` while messages are outstanding.
 void resend_timing_look(ReliableConn* rc, int now);
+// An acknowledgement of a message sent once, `since_last` after it went out,
+// into the estimate of how long acknowledgements wait to be read.
 void resend_timing_read_sample(ReliableConn* rc, const SendSlot& slot, long long since_last);
 // True while the small-flight rule holds at `now` (see SMALL_FLIGHT_BYTES).
 bool small_flight(const ReliableConn* rc, int now, const ConnSettings* settings);
 // The small-flight wait: the smoothed round trip + 4 deviations less the
 // smoothed wait of acknowledgements to be read, within the floor and
 // resend_rate.
-// An acknowledgement of a message sent once, `since_last` after it went out,
-// into the estimate of how long acknowledgements wait to be read.
 int small_flight_wait(const ReliableConn* rc, const ConnSettings* settings);
 // An acknowledgement of a resent message, `since_first` after its first
 // transmission, while no round trip was measured: for a small flight it
