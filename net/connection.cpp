@@ -165,6 +165,17 @@ int conn_stats(NetConn* conn, ConnStats* stats) {
     return conn->driver->reliable_stats(conn, stats);
 }
 
+int conn_poll(NetConn* const* conns, int count, int timeout_us) {
+    if (!conns || count < 1 || count > CONN_POLL_MAX || !conns[0] || !conns[0]->driver->poll_reliable)
+        return NET_FAILED;
+    // One driver's table for all, so that the driver reads only its own records.
+    for (int i = 1; i < count; i++) {
+        if (!conns[i] || conns[i]->driver != conns[0]->driver)
+            return NET_FAILED;
+    }
+    return conns[0]->driver->poll_reliable(conns, count, timeout_us);
+}
+
 const char* conn_peer_address(const NetConn* conn) {
     return conn && conn->status == CONN_CONNECTED ? conn->peer_address : nullptr;
 }

@@ -54,7 +54,7 @@ const BuiltIn built_in_drivers[] = {
 
 void stop_at_exit() { netlib_stop(); }
 
-// Connection slots 12 to 22, 24 and 26 of the reliable layer.
+// Connection slots 12 to 22, 24, 26 and 29 of the reliable layer.
 void fill_connection_slots(NetDriver* driver) {
     driver->open_conn = reliable_driver.open_conn;
     driver->close_conn = reliable_driver.close_conn;
@@ -69,6 +69,7 @@ void fill_connection_slots(NetDriver* driver) {
     driver->reliable_counts = reliable_driver.reliable_counts;
     driver->read_conn_settings = reliable_driver.read_conn_settings;
     driver->reliable_stats = reliable_driver.reliable_stats;
+    driver->poll_reliable = reliable_driver.poll_reliable;
 }
 
 // Releases every list, class list and registry entry that exists.

@@ -84,6 +84,12 @@ struct NetDriver {
     // text `target` names (a reply may come from another port of that host).
     // Null: every address of the driver lies on this machine, so any sender is.
     int (*same_host)(const char* sender, const char* target);
+    // Waits at most timeout_us microseconds (0: not at all) until one of the
+    // `count` channels has a packet waiting; readable[i] becomes 1 for those
+    // that have one and 0 for the others. Gives how many have one, negative
+    // on failure. Null: the driver cannot wait on its channels.
+    int (*wait_channels)(NetChannel* const* chans, int count, int timeout_us, uint8_t* readable);
+    int (*poll_reliable)(NetConn* const* conns, int count, int timeout_us);  // conn_poll
 };
 
 // What a driver's detect gives: absent, or present (any non-zero number is).
@@ -115,14 +121,18 @@ struct ConnSettings {
     int32_t resend_rate;    // milliseconds before an unacknowledged message is sent again; with
                             // adaptive timing the longest wait
     int32_t adaptive_resend;  // 1: resend after a timeout taken from the measured round trip; 0: after resend_rate
+    // With adaptive timing: unacknowledged bytes up to which a lost message
+    // goes out again on the caller's next look, with no back-off; 0: never.
+    int32_t small_flight_bytes;
 };
-extern const ConnSettings DEFAULT_CONN_SETTINGS;  // {16, 16, 1000, 1}
+extern const ConnSettings DEFAULT_CONN_SETTINGS;  // {16, 16, 1000, 1, 4096}
 
 // What a connection has measured and counted, for a server to show.
 struct ConnStats {
     int32_t rtt_ms;             // smoothed round-trip time; -1 before the first measurement
     int32_t rtt_deviation_ms;   // mean deviation of the round trips; -1 before the first measurement
-    int32_t resend_timeout_ms;  // wait before a new message would be sent again
+    int32_t resend_timeout_ms;  // wait before a new message would be sent again (a small flight's,
+                                // while that rule held at the latest look)
     uint32_t resends;           // data packets sent again, on time-out or early
     uint32_t messages_out;      // messages accepted by conn_send
     uint32_t messages_in;       // messages handed out (or discarded) in order
@@ -256,6 +266,18 @@ int conn_counts(NetConn* conn, int* waiting, int* unacked);
 // Fills stats from what the last operations left: reads no packet, sends
 // none. 0 filled; -1 for null arguments or a driver without the statistics.
 int conn_stats(NetConn* conn, ConnStats* stats);
+// Waits at most timeout_us microseconds (0: not at all) until a packet
+// waits for one of `count` connections (at most CONN_POLL_MAX, all of one
+// driver; a listener's packets are connect requests), and no longer than
+// until one of them has a message due to go out again, which its next
+// message operation sends. Gives how many have a packet waiting, 0 when
+// none had one in time, NET_FAILED when they cannot be waited on together
+// (the caller then paces itself). A connection found with nothing
+// waiting skips the read of its next look at the network (a message
+// operation, or conn_accept on a listener), so that a caller polling once
+// per pass makes no read of an empty socket.
+constexpr int CONN_POLL_MAX = 64;
+int conn_poll(NetConn* const* conns, int count, int timeout_us);
 const char* conn_peer_address(const NetConn* conn);
 int conn_driver_id(const NetConn* conn);
 

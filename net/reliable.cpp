@@ -190,6 +190,10 @@ int reliable_accept_peer(NetConn* listener, NetConn* fresh) {
     ReliableConn* lrc = reliable_of(listener);
     if (!lrc || !lrc->pending)
         return RELIABLE_NOT_ACCEPTED;
+    if (lrc->quiet) {  // conn_poll found nothing waiting
+        lrc->quiet = false;
+        return RELIABLE_NOT_ACCEPTED;
+    }
     for (int k = 0; k < RELIABLE_HANDSHAKE_READS; k++) {
         uint8_t request[REQUEST_SIZE + 4];  // larger than a request, so longer packets show
         char sender[NET_ADDRESS_SIZE];
@@ -282,4 +286,6 @@ NetDriver reliable_driver = {
     .conn_settings = nullptr,
     .reliable_stats = reliable_stats,
     .same_host = nullptr,
+    .wait_channels = nullptr,
+    .poll_reliable = reliable_poll,
 };

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-const ConnSettings DEFAULT_CONN_SETTINGS = {16, 16, 1000, 1};
+const ConnSettings DEFAULT_CONN_SETTINGS = {16, 16, 1000, 1, SMALL_FLIGHT_BYTES};
 
 const ConnSettings* reliable_settings_of(const NetDriver* driver) {
     return driver && driver->conn_settings ? driver->conn_settings : &DEFAULT_CONN_SETTINGS;
@@ -21,6 +21,17 @@ int reliable_queue_size(int number) {
         size <<= 1;
     return static_cast<int>(size);
 }
+
+namespace {
+
+// A value that is no number leaves its setting as it was.
+bool starts_with_number(const char* text) {
+    if (*text == '+' || *text == '-')
+        text++;
+    return *text >= '0' && *text <= '9';
+}
+
+}  // namespace
 
 void reliable_read_conn_settings(NetDriver* driver, FILE* file, const char* section) {
     if (!driver)
@@ -44,6 +55,9 @@ void reliable_read_conn_settings(NetDriver* driver, FILE* file, const char* sect
             s->resend_rate = rate <= 0 ? 1000 : rate;  // no wait can be negative
         } else if (strcmp(key, "adaptive_resend") == 0) {
             s->adaptive_resend = config_yes(value);
+        } else if (strcmp(key, "small_flight_bytes") == 0 && starts_with_number(value)) {
+            const int bytes = config_number(value);
+            s->small_flight_bytes = bytes < 0 ? 0 : bytes;  // 0 and below: no small flights
         }
     }
 }

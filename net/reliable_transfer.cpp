@@ -13,11 +13,16 @@ uint32_t read_le32(const uint8_t* p) {
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-// Sends a slot's packet and notes the transmission.
-void transmit(ReliableConn* rc, SendSlot& slot, int now) {
-    channel_send(rc->channel, slot.packet, slot.length + 4);
+// Sends a slot's packet (`copies` times, back to back) and notes the
+// transmission; every copy after the first counts as a resend.
+void transmit(ReliableConn* rc, SendSlot& slot, int now, int copies) {
+    for (int c = 0; c < copies; c++)
+        channel_send(rc->channel, slot.packet, slot.length + 4);
+    rc->resends += copies - 1;
     if (slot.transmissions > 0)
         rc->resends++;
+    else
+        slot.first_sent = now;
     slot.transmissions++;
     slot.last_sent = now;
     slot.sent_order = ++rc->transmissions;
@@ -28,15 +33,17 @@ void transmit(ReliableConn* rc, SendSlot& slot, int now) {
 // message still outstanding whose last transmission went out before it was
 // probably lost. Two such acknowledgements send it again at once: one alone
 // may be a packet overtaken on the way.
-void resend_early(ReliableConn* rc, const SendSlot& acked, int now) {
+void resend_early(ReliableConn* rc, const SendSlot& acked, int now, const ConnSettings* settings) {
     const uint32_t mask = rc->out_size - 1;
     for (uint32_t s = rc->send_base; s != acked.seq; s++) {
         SendSlot& older = rc->send_queue[s & mask];
         if (!older.packet || older.acked || older.transmissions == 0 ||
             static_cast<int32_t>(acked.sent_order - older.sent_order) <= 0)
             continue;
-        if (++older.later_acks >= EARLY_RESEND_ACKS)
-            transmit(rc, older, now);
+        if (++older.later_acks >= EARLY_RESEND_ACKS) {
+            resend_timing_loss_sample(rc, true);
+            transmit(rc, older, now, transmission_copies(rc, now, settings));
+        }
     }
 }
 
@@ -50,13 +57,21 @@ void take_acknowledgement(ReliableConn* rc, uint32_t a, int now, const ConnSetti
         SendSlot& slot = rc->send_queue[a & mask];
         if (slot.packet && slot.seq == a && !slot.acked) {
             slot.acked = 1;
+            rc->flight_bytes -= slot.length + 4;
+            rc->last_ack_at = now;
             const long long since_last = static_cast<long long>(now) - slot.last_sent;
             if (slot.transmissions == 1) {
                 resend_timing_sample(rc, static_cast<int>(since_last));
+                resend_timing_read_sample(rc, slot, since_last);
+                resend_timing_loss_sample(rc, false);
                 if (settings->adaptive_resend)
-                    resend_early(rc, slot, now);
-            } else if (settings->adaptive_resend) {
-                resend_timing_resent_acknowledged(rc, since_last, settings);
+                    resend_early(rc, slot, now, settings);
+            } else {
+                if (rc->unmeasured < SMALL_FLIGHT_UNMEASURED_MAX)
+                    rc->unmeasured++;
+                if (!resend_timing_first_resent(rc, static_cast<long long>(now) - slot.first_sent, settings) &&
+                    settings->adaptive_resend)
+                    resend_timing_resent_acknowledged(rc, since_last, settings);
             }
         }
     }
@@ -126,29 +141,45 @@ RecvSlot* next_message_updated(NetConn* conn, ReliableConn* rc) {
     return next_message(rc);
 }
 
+// The wait of every sent message at `now` that small flights impose, or -1
+// where each message keeps its own.
+int flight_wait(const ReliableConn* rc, int now, const ConnSettings* settings) {
+    return small_flight(rc, now, settings) ? small_flight_wait(rc, settings) : -1;
+}
+
+// The wait after a sent message's last transmission: resend_rate with fixed
+// timing, the small-flight wait when one is given, its own adaptive timeout
+// otherwise.
+int wait_of(const SendSlot& slot, int small_wait, const ConnSettings* settings) {
+    return !settings->adaptive_resend ? settings->resend_rate : small_wait >= 0 ? small_wait : slot.wait;
+}
+
 // A message that never went out is due at once; a sent one once more than
-// its wait has passed since its last transmission: resend_rate with fixed
-// timing, the adaptive timeout otherwise.
-bool due(const SendSlot& slot, int now, const ConnSettings* settings) {
+// its wait has passed since its last transmission.
+bool due(const SendSlot& slot, int now, int small_wait, const ConnSettings* settings) {
     if (!slot.packet || slot.acked)
         return false;
     if (slot.transmissions == 0)
         return true;
-    const int wait = settings->adaptive_resend ? slot.wait : settings->resend_rate;
-    return static_cast<long long>(now) - slot.last_sent > wait;
+    return static_cast<long long>(now) - slot.last_sent > wait_of(slot, small_wait, settings);
 }
 
 // Sends every message that is due, first transmissions included.
 void resend_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
+    const int small_wait = flight_wait(rc, now, settings);
+    const int copies = transmission_copies(rc, now, settings);
     for (uint32_t i = 0; i < rc->out_size; i++) {
         SendSlot& slot = rc->send_queue[i];
-        if (!due(slot, now, settings))
+        if (!due(slot, now, small_wait, settings))
             continue;
-        if (slot.transmissions == 0)
+        if (slot.transmissions == 0) {
             slot.wait = resend_timeout(rc, settings);
-        else if (settings->adaptive_resend)
-            resend_timing_timed_out(rc, slot, settings);
-        transmit(rc, slot, now);
+        } else {
+            resend_timing_loss_sample(rc, true);
+            if (settings->adaptive_resend)
+                resend_timing_timed_out(rc, slot, settings);
+        }
+        transmit(rc, slot, now, copies);
     }
 }
 
@@ -159,7 +190,7 @@ void resend_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
 // count against the peer's.
 // `now` is read before the pass; it matters only to acknowledgements, which
 // find a message only when one was outstanding and the clock was read.
-void receive_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
+void receive_packets(ReliableConn* rc, int now, const ConnSettings* settings) {
     // Room for any UDP datagram, so that the driver never refuses one as too
     // long and a failed read always means that nothing waits; packets longer
     // than the layer's largest are dropped below.
@@ -195,7 +226,36 @@ void receive_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
     }
 }
 
+// One look at the channel: the packets waiting, unless conn_poll found none.
+void receive_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
+    if (rc->quiet)
+        rc->quiet = false;
+    else
+        receive_packets(rc, now, settings);
+    rc->woken = false;
+}
+
 }  // namespace
+
+bool reliable_next_due(const ReliableConn* rc, int now, const ConnSettings* settings, long long* due_at) {
+    if (rc->pending || rc->send_base == rc->send_next)
+        return false;
+    const int small_wait = flight_wait(rc, now, settings);
+    bool any = false;
+    for (uint32_t i = 0; i < rc->out_size; i++) {
+        const SendSlot& slot = rc->send_queue[i];
+        if (!slot.packet || slot.acked)
+            continue;
+        // Due once more than the wait has passed: at the reading after it.
+        const long long at = slot.transmissions == 0
+                                 ? now
+                                 : static_cast<long long>(slot.last_sent) + 1 + wait_of(slot, small_wait, settings);
+        if (!any || at < *due_at)
+            *due_at = at;
+        any = true;
+    }
+    return any;
+}
 
 void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
     if (rc->pending)
@@ -204,6 +264,8 @@ void reliable_update(ReliableConn* rc, const ConnSettings* settings) {
     // no acknowledgement can be timed.
     const bool outstanding = rc->send_base != rc->send_next;
     const int now = outstanding ? netlib_clock() : 0;
+    if (outstanding)
+        resend_timing_look(rc, now);
     if (settings->adaptive_resend) {
         // Waits close to the round trip: what has arrived is taken in before
         // anything counts as due, or an acknowledgement waiting in the
@@ -241,22 +303,25 @@ int reliable_send(NetConn* conn, const void* bytes, int size) {
     packet[2] = static_cast<uint8_t>(seq >> 16);
     packet[3] = static_cast<uint8_t>(seq >> 24);
     memcpy(packet + 4, bytes, size);
-    slot = SendSlot{seq, 0, 0, size, packet, 0, 0, 0, 0};
+    slot = SendSlot{seq, 0, 0, size, packet, 0, 0, 0, 0, 0};
     rc->send_next++;
+    rc->flight_bytes += size + 4;
     // The new message goes out at once by itself, with no read of the
     // channel, unless earlier ones are due again: then what has arrived is
     // taken in first, so that messages acknowledged meanwhile are not resent.
     const ConnSettings* settings = reliable_settings_of(conn->driver);
     const int now = netlib_clock();
+    const int small_wait = flight_wait(rc, now, settings);
     bool others_due = false;
     for (uint32_t i = 0; i < rc->out_size && !others_due; i++)
-        others_due = &rc->send_queue[i] != &slot && due(rc->send_queue[i], now, settings);
+        others_due = &rc->send_queue[i] != &slot && due(rc->send_queue[i], now, small_wait, settings);
     if (others_due) {
+        resend_timing_look(rc, now);
         receive_pass(rc, now, settings);
         resend_pass(rc, now, settings);
     } else {
         slot.wait = resend_timeout(rc, settings);
-        transmit(rc, slot, now);
+        transmit(rc, slot, now, transmission_copies(rc, now, settings));
     }
     return NET_OK;
 }
@@ -321,7 +386,10 @@ int reliable_stats(NetConn* conn, ConnStats* stats) {
     const bool measured = rc->rtt_samples > 0;
     stats->rtt_ms = measured ? (rc->srtt8 + 4) / 8 : -1;
     stats->rtt_deviation_ms = measured ? (rc->rttvar8 + 4) / 8 : -1;
-    stats->resend_timeout_ms = resend_timeout(rc, reliable_settings_of(conn->driver));
+    // At the latest look: the small-flight wait while that rule held then.
+    const ConnSettings* settings = reliable_settings_of(conn->driver);
+    stats->resend_timeout_ms = rc->looked && small_flight(rc, rc->last_look, settings) ? small_flight_wait(rc, settings)
+                                                                                       : resend_timeout(rc, settings);
     stats->resends = rc->resends;
     stats->messages_out = rc->send_next - 1;
     stats->messages_in = rc->recv_next - 1;

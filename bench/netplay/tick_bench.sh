@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # The player-state exchange as the game runs it: a server and its clients,
-# each a process running the real tick at 100 ticks a second, on 127.0.0.1
-# and in network namespaces whose loopback drops 1, 5 and 20 % of UDP
-# packets. Prints per client the exchange rounds per second and the age of
-# each remote state it holds (median, 99th percentile, max), in ticks of
-# 10 ms, sampled every tick while everyone walks.
+# each a process running the real tick at 100 ticks a second (the server
+# as pelmira-server runs it: also whenever a client's packet arrives), on
+# 127.0.0.1, in network namespaces whose loopback drops 1, 5 and 20 % of
+# UDP packets, and on 127.0.0.1 with every player dropping 20 % of the
+# packets it reads in runs of 2 to 5 ("20 % runs"). Prints per client the
+# exchange rounds per second and the age of each remote state it holds
+# (median, 99th percentile, max), in ticks of 10 ms, sampled every tick
+# while everyone walks; then per link the fewest rounds per second of any
+# client and the largest 99th percentile and maximum of any remote state.
 #
-#   bench/netplay/tick_bench.sh [BUILD_DIR] [SECONDS] [PLAYERS]
+#   bench/netplay/tick_bench.sh [BUILD_DIR] [SECONDS] [PLAYER_COUNTS] [ROLE]
 #
-# Defaults: build, 20 seconds of walking per run, 3 players. The loss runs
-# need root (ip netns, nft); without it they are reported as skipped.
+# Defaults: build, 20 seconds of walking per run, "3 8" (a game of 3
+# players, then one of 8), role server (ROLE host: the server ticks only
+# every 10 ms, as a player's game hosting does). The namespace runs need
+# root (ip netns, nft); without it they are reported as skipped.
 set -euo pipefail
 
 build=${1:-build}
 seconds=${2:-20}
-players=${3:-3}
+player_counts=${3:-3 8}
+role=${4:-server}
 peer=$build/tests/netplay/netplay_tick_peer
 if [ ! -x "$peer" ]; then
     echo "no $peer: cmake --build $build --target netplay_tick_peer" >&2
@@ -30,7 +37,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# report LABEL: one line per client and remote state from the players' reports.
+# report LABEL: one line per client and remote state from the players'
+# reports, and the summary line of the link.
+summaries=""
 report() {
     local label=$1 id
     for id in $(seq 2 "$players"); do
@@ -39,6 +48,12 @@ report() {
             $1 == "view" { printf "%-10s client %d  rounds/s %6.1f  state of player %d: age median %4d  p99 %4d  max %4d ticks (%d samples)\n", label, id, rate, $3, $5, $6, $7, $4 }
         ' "$out/$id"
     done
+    local summary
+    summary=$(cat "$out"/* | awk -v label="$label" -v players="$players" '
+        $1 == "rounds" { rate = $3 / $4; if (fewest == "" || rate < fewest) fewest = rate }
+        $1 == "view" && $2 != 1 { if ($6 > p99) p99 = $6; if ($7 > max) max = $7 }
+        END { printf "%d players  %-10s  fewest rounds/s %6.1f  largest p99 %4d  largest max %4d ticks\n", players, label, fewest, p99, max }')
+    summaries="$summaries$summary"$'\n'
 }
 
 # play LABEL PREFIX...: the server and the clients, started by PREFIX (empty
@@ -48,14 +63,14 @@ play() {
     shift
     rm -f "$out"/*
     if [ $# -eq 0 ]; then
-        "$peer" server - "$players" 1 "$walk" "$run" >"$out/1" &
+        "$peer" "$role" - "$players" 1 "$walk" "$run" >"$out/1" &
         for _ in $(seq 100); do
             grep -q '^listening' "$out/1" 2>/dev/null && break
             sleep 0.05
         done
         address="127.0.0.1:$(awk '/^listening/ { print $2 }' "$out/1")"
     else
-        "$@" "$peer" server "" "$players" 1 "$walk" "$run" >"$out/1" &
+        "$@" "$peer" "$role" "" "$players" 1 "$walk" "$run" >"$out/1" &
         sleep 0.3
         address="127.0.0.1:24785"
     fi
@@ -70,19 +85,26 @@ play() {
     report "$label"
 }
 
-play "127.0.0.1"
-for loss in 1 5 20; do
-    ns="plmtickbench$$"
-    if ! ip netns add "$ns" 2>/dev/null; then
+for players in $player_counts; do
+    play "127.0.0.1"
+    for loss in 1 5 20; do
+        ns="plmtickbench$$"
+        if ! ip netns add "$ns" 2>/dev/null; then
+            ns=""
+            echo "${loss} % loss: skipped, no network namespace (needs root)"
+            continue
+        fi
+        ip netns exec "$ns" ip link set lo up
+        ip netns exec "$ns" nft add table inet plmloss
+        ip netns exec "$ns" nft add chain inet plmloss inp '{ type filter hook input priority 0; }'
+        ip netns exec "$ns" nft add rule inet plmloss inp meta l4proto udp numgen random mod 100 '<' "$loss" drop
+        play "${loss} % loss" ip netns exec "$ns"
+        ip netns del "$ns"
         ns=""
-        echo "${loss} % loss: skipped, no network namespace (needs root)"
-        continue
-    fi
-    ip netns exec "$ns" ip link set lo up
-    ip netns exec "$ns" nft add table inet plmloss
-    ip netns exec "$ns" nft add chain inet plmloss inp '{ type filter hook input priority 0; }'
-    ip netns exec "$ns" nft add rule inet plmloss inp meta l4proto udp numgen random mod 100 '<' "$loss" drop
-    play "${loss} % loss" ip netns exec "$ns"
-    ip netns del "$ns"
-    ns=""
+    done
+    export PLM_RUN_LOSS=20
+    play "20 % runs"
+    unset PLM_RUN_LOSS
 done
+echo "summary (server role: $role; ticks of 10 ms)"
+printf '%s' "$summaries"

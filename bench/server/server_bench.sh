@@ -2,7 +2,10 @@
 # A whole game on 127.0.0.1: pelmira-server for 8 players and 7 bots walking
 # squares, for SECONDS of play (default 30). Prints the server's CPU per
 # second of play, the bytes per second it sends each client and the rounds
-# per second each bot got.
+# per second each bot got. Then the same datagrams between 8 processes over
+# plain UDP sockets (plm_udp_relay: a hub answering each spoke's answer at
+# once, spokes ticking every 10 ms), the hub's CPU, and the server's CPU
+# as a multiple of the hub's.
 #   bench/server/server_bench.sh [BUILD_DIR] [SECONDS]
 # Bytes come from the server's own counts (conn_stats) and the wire format:
 # a states message is 4 + 700 bytes, an acknowledgement 8, each in a UDP
@@ -12,7 +15,9 @@ BUILD=${1:-build}
 SECONDS_OF_PLAY=${2:-30}
 SERVER=$BUILD/tools/server/pelmira-server
 BOT=$BUILD/tools/bot/pelmira-bot
-[ -x "$SERVER" ] && [ -x "$BOT" ] || { echo "build pelmira-server and pelmira-bot first" >&2; exit 2; }
+RELAY=$BUILD/bench/server/plm_udp_relay
+[ -x "$SERVER" ] && [ -x "$BOT" ] && [ -x "$RELAY" ] ||
+    { echo "build pelmira-server, pelmira-bot and plm_udp_relay first" >&2; exit 2; }
 OUT=$(mktemp -d /tmp/plm_server_bench_XXXXXX)
 trap 'kill $(cat "$OUT"/pids 2>/dev/null) 2>/dev/null; rm -rf "$OUT"' EXIT INT TERM
 PORT=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -29,17 +34,22 @@ for i in 1 2 3 4 5 6 7; do
     echo $! >> "$OUT/pids"
 done
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$SERVER_PID/stat"; }
-waited=0
-until grep -q "^game started" "$OUT/server.txt"; do
-    sleep 0.1
-    waited=$((waited + 1))
-    [ $waited -lt 600 ] || { echo "the bots did not join within 60 s" >&2; cat "$OUT/server.txt" >&2; exit 1; }
-done
-start_cpu=$(cpu_ticks)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# wait_for FILE PATTERN SECONDS MESSAGE: until a line of FILE matches, or
+# fails with MESSAGE and the file after SECONDS.
+wait_for() {
+    waited=0
+    until grep -q "$2" "$1"; do
+        sleep 0.1
+        waited=$((waited + 1))
+        [ $waited -lt $(($3 * 10)) ] || { echo "$4" >&2; cat "$1" >&2; exit 1; }
+    done
+}
+wait_for "$OUT/server.txt" "^game started" 60 "the bots did not join within 60 s"
+start_cpu=$(cpu_ticks "$SERVER_PID")
 start_stats=$(grep -c "^stats" "$OUT/server.txt" || true)
 sleep "$SECONDS_OF_PLAY"
-end_cpu=$(cpu_ticks)
+end_cpu=$(cpu_ticks "$SERVER_PID")
 # The stats line of the end of the measurement.
 want=$((start_stats + SECONDS_OF_PLAY / 10))
 waited=0
@@ -67,3 +77,24 @@ for i in 1 2 3 4 5 6 7; do
     grep '"kind":"end"' "$OUT/bot$i.txt" | sed 's/.*"rounds":\([0-9]*\).*"played_ms":\([0-9]*\).*"max_gap_ms":\([0-9]*\).*/\1 \2 \3/' |
         awk -v b="$i" '{ printf "bot %d: %.1f rounds/s over %.1f s, longest wait %d ms\n", b, 1000 * $1 / $2, $2 / 1000, $3 }'
 done
+
+# The relay: the hub's sockets, then 7 spokes, over the same seconds.
+"$RELAY" hub 7 "$((SECONDS_OF_PLAY + 5))" > "$OUT/hub.txt" 2>&1 &
+HUB_PID=$!
+echo "$HUB_PID" >> "$OUT/pids"
+wait_for "$OUT/hub.txt" "^ports" 10 "the relay hub did not start"
+for port in $(sed -n 's/^ports //p' "$OUT/hub.txt"); do
+    "$RELAY" spoke "$port" "$((SECONDS_OF_PLAY + 10))" > /dev/null 2>&1 &
+    echo $! >> "$OUT/pids"
+done
+wait_for "$OUT/hub.txt" "^started" 20 "the relay spokes did not reach the hub"
+sleep 1
+hub_start=$(cpu_ticks "$HUB_PID")
+sleep "$SECONDS_OF_PLAY"
+hub_end=$(cpu_ticks "$HUB_PID")
+wait "$HUB_PID" || true
+awk -v c="$((hub_end - hub_start))" -v t="$TICKS" -v s="$SECONDS_OF_PLAY" \
+    'BEGIN { printf "relay hub CPU: %.2f %% of one core (%.1f ms per second), the same datagrams over plain UDP\n", 100 * c / t / s, 1000 * c / t / s }'
+sed -n 's/^answers \(.*\)/relay answers: \1/p' "$OUT/hub.txt"
+awk -v a="$((end_cpu - start_cpu))" -v b="$((hub_end - hub_start))" \
+    'BEGIN { if (b > 0) printf "server CPU / relay CPU: %.2f (goal: at most 1.5)\n", a / b; else print "server CPU / relay CPU: relay used no measurable CPU" }'

@@ -162,6 +162,16 @@ int inet_receive(NetChannel* chan, void* buffer, int max, char* sender) {
 
 int inet_pending(NetChannel* chan) { return sock_readable(inet_of(chan)->sock) != 0 ? 1 : 0; }
 
+// One wait over the channels' sockets.
+int inet_wait_channels(NetChannel* const* chans, int count, int timeout_us, uint8_t* readable) {
+    if (count < 1 || count > SOCK_WAIT_MAX)
+        return NET_FAILED;
+    SockHandle socks[SOCK_WAIT_MAX];
+    for (int i = 0; i < count; i++)
+        socks[i] = inet_of(chans[i])->sock;
+    return sock_wait_readable(socks, count, timeout_us, readable);
+}
+
 bool valid_port(int port) { return port > 0 && port <= 65535; }
 
 // Ports outside 1 to 65535 leave the default port as it is.
@@ -230,4 +240,6 @@ NetDriver internet_driver = {
     .conn_settings = nullptr,
     .reliable_stats = nullptr,
     .same_host = inet_same_host,
+    .wait_channels = inet_wait_channels,
+    .poll_reliable = nullptr,
 };

@@ -266,4 +266,6 @@ NetDriver local_host_driver = {
     .conn_settings = nullptr,
     .reliable_stats = nullptr,
     .same_host = nullptr,
+    .wait_channels = nullptr,
+    .poll_reliable = nullptr,
 };

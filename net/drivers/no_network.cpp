@@ -66,4 +66,6 @@ NetDriver no_network_driver = {
     .conn_settings = nullptr,
     .reliable_stats = nullptr,
     .same_host = nullptr,
+    .wait_channels = nullptr,
+    .poll_reliable = nullptr,
 };

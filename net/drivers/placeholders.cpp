@@ -41,6 +41,8 @@ void placeholder_read_settings(NetDriver*, FILE*) {}
         .conn_settings = nullptr,                    \
         .reliable_stats = nullptr,                   \
         .same_host = nullptr,                        \
+        .wait_channels = nullptr,                    \
+        .poll_reliable = nullptr,                    \
     }
 
 NetDriver placeholder_berkeley_driver = PLACEHOLDER_DRIVER("Berkeley Sockets", DRIVER_CLASS_INTERNET);

@@ -52,6 +52,7 @@ struct SendSlot {
     uint32_t sent_order;  // the connection's transmission count at its last transmission
     int wait;          // adaptive timing: milliseconds after last_sent before it is due again
     int later_acks;    // acknowledgements of messages sent after its last transmission
+    int first_sent;    // netlib_clock of its first transmission
 };
 
 struct RecvSlot {
@@ -95,9 +96,32 @@ struct ReliableConn {
     int srtt8;          // smoothed round trip in eighths of a millisecond
     int rttvar8;        // its mean deviation, in eighths of a millisecond
     int rtt_samples;    // round trips measured so far
+    bool rough;         // the estimate is a rough first one (see resend_timing_first_resent)
+    int unmeasured;     // messages acknowledged after a resend since the last measurement
     int backoff;        // doublings of the timeout after time-outs, until the next measurement
     uint32_t transmissions;  // data packets sent, resends included
     uint32_t resends;
+    // A caller that looks at the channel once a tick finds an
+    // acknowledgement up to a tick after it came, so its round trips read
+    // long by up to the time since its look before: that time, smoothed, in
+    // eighths of a millisecond (0 for an acknowledgement that conn_poll woke
+    // the caller for). Looks are updates at different clock readings while
+    // messages are outstanding; the latest two are kept.
+    int late_read8;
+    int last_look;
+    int look_before;
+    bool looked;
+    bool woken;  // conn_poll found a packet waiting; cleared by the next look
+    int flight_bytes;   // data packets (headers included) sent or queued and not acknowledged
+    int last_ack_at;    // netlib_clock when an acknowledgement last released a message
+    // Set by conn_poll when the channel had nothing waiting; the next look
+    // trusts it and skips the read, then clears it.
+    bool quiet;
+    // Share of transmission rounds lost (a time-out or an early resend
+    // followed), in 65536ths, smoothed; and whether small flights go out
+    // as two copies for it.
+    int loss16;
+    bool duplicating;
 };
 
 // The layer's record of a connection of the layer; null for null.
@@ -131,6 +155,36 @@ constexpr int MAX_LATE_BACKOFF = 16;
 // way, two rarely are.
 constexpr int EARLY_RESEND_ACKS = 2;
 
+// Resending of small flights: while the connection's unacknowledged data
+// packets add up to at most small_flight_bytes of its settings (by default
+// SMALL_FLIGHT_BYTES) and the peer acknowledged something within
+// SMALL_FLIGHT_HEARD_MS, a message is due again once its timeout without
+// back-off, less the time its acknowledgements usually wait to be read, has
+// passed (within the floor and resend_rate), however often it was lost: a
+// caller that looks once a tick, and found no acknowledgement on the tick
+// after a transmission, resends then instead of a tick later. The
+// flight is below the 4380 bytes that a new TCP connection may send into an
+// unknown path (RFC 3390), and each of its messages goes out at most once
+// per round trip as the caller sees it. Larger flights, and a peer silent
+// for longer, keep the timeouts and the back-off below.
+constexpr int SMALL_FLIGHT_BYTES = 4096;
+constexpr int SMALL_FLIGHT_HEARD_MS = 1000;
+// Messages in a row acknowledged only after a resend, after which the rule
+// holds no longer until a message sent once measures again: every message
+// resent before its acknowledgement comes means a round trip that outgrew
+// the estimate (a peer that polled fast while joining now answers once a
+// tick), which only the back-off of the timeouts lets a measurement see.
+constexpr int SMALL_FLIGHT_UNMEASURED_MAX = 8;
+// Where loss is measured, a small flight's transmissions go out as two
+// copies back to back (the receiver drops the second and acknowledges both):
+// from a measured loss of DUPLICATE_FROM_LOSS down to DUPLICATE_UNTIL_LOSS,
+// in 65536ths, the gap keeping the copies on while they hide most losses.
+// At most two copies of at most SMALL_FLIGHT_BYTES a round trip stay below
+// the initial window of 10 segments of RFC 6928.
+constexpr int DUPLICATE_FROM_LOSS = 65536 * 8 / 100;
+constexpr int DUPLICATE_UNTIL_LOSS = 65536 * 2 / 100;
+constexpr int LOSS_GAIN_SHIFT = 5;  // each round counts 1/32: one loss alone turns no copies on
+
 // The wait after a first transmission: resend_rate with fixed timing,
 // otherwise smoothed round trip + 4 deviations, doubled per back-off step,
 // within the floor and resend_rate.
@@ -138,6 +192,29 @@ int resend_timeout(const ReliableConn* rc, const ConnSettings* settings);
 // Takes one round-trip measurement (milliseconds) into the estimate and
 // ends any back-off.
 void resend_timing_sample(ReliableConn* rc, int rtt_ms);
+// Notes a look at the channel at `now` while messages are outstanding.
+void resend_timing_look(ReliableConn* rc, int now);
+// An acknowledgement of a message sent once, `since_last` after it went out,
+// into the estimate of how long acknowledgements wait to be read.
+void resend_timing_read_sample(ReliableConn* rc, const SendSlot& slot, long long since_last);
+// True while the small-flight rule holds at `now` (see SMALL_FLIGHT_BYTES).
+bool small_flight(const ReliableConn* rc, int now, const ConnSettings* settings);
+// The small-flight wait: the smoothed round trip + 4 deviations less the
+// smoothed wait of acknowledgements to be read, within the floor and
+// resend_rate.
+int small_flight_wait(const ReliableConn* rc, const ConnSettings* settings);
+// An acknowledgement of a resent message, `since_first` after its first
+// transmission, while no round trip was measured: for a small flight it
+// gives a rough estimate, that time but at most the initial timeout, which
+// the first real measurement replaces, so that a connection whose first
+// messages were all resent leaves the initial timeout and its back-off
+// behind; otherwise nothing (Karn's rule). True when it measured.
+bool resend_timing_first_resent(ReliableConn* rc, long long since_first, const ConnSettings* settings);
+// One transmission round into the loss measure: lost (sent again) or not.
+void resend_timing_loss_sample(ReliableConn* rc, bool lost);
+// Copies of each transmission at `now`: 2 for a small flight where loss is
+// measured, else 1.
+int transmission_copies(const ReliableConn* rc, int now, const ConnSettings* settings);
 // After a time-out: the message's next wait doubles (up to resend_rate);
 // after a time-out of the oldest message so does the wait of later ones.
 void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSettings* settings);
@@ -161,6 +238,10 @@ int reliable_pending(NetConn* conn);
 int reliable_discard(NetConn* conn);
 int reliable_counts(NetConn* conn, int* waiting_in, int* unacked_out);
 int reliable_stats(NetConn* conn, ConnStats* stats);
+int reliable_poll(NetConn* const* conns, int count, int timeout_us);
+// The earliest netlib_clock reading at which one of the connection's
+// messages is due to go out; false when none is outstanding.
+bool reliable_next_due(const ReliableConn* rc, int now, const ConnSettings* settings, long long* due_at);
 
 void reliable_read_conn_settings(NetDriver* driver, FILE* file, const char* section);
 

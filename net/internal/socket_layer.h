@@ -6,6 +6,8 @@
 
 #include <netinet/in.h>
 
+#include <cstdint>
+
 using SockHandle = int;
 constexpr SockHandle SOCK_INVALID = -1;
 
@@ -31,3 +33,10 @@ int sock_send_to(SockHandle sock, const void* bytes, int size, const sockaddr_in
 int sock_receive_from(SockHandle sock, void* buffer, int max, sockaddr_in* from);
 // 1 readable, 0 not, -1 failure; never waits.
 int sock_readable(SockHandle sock);
+// Waits at most timeout_us microseconds until one of the sockets (at most
+// SOCK_WAIT_MAX) is
+// readable (or has an error to report); readable[i] 1 for those. The number
+// readable, 0 also when a signal cut the wait short (then every entry is 1:
+// nothing is known to be empty), -1 on failure.
+constexpr int SOCK_WAIT_MAX = 64;
+int sock_wait_readable(const SockHandle* socks, int count, int timeout_us, uint8_t* readable);

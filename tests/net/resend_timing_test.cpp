@@ -1,10 +1,11 @@
 // Resend timing under a fake clock, against a raw peer on the local host
 // driver: the first transmission, the round-trip estimate and the timeout
 // taken from it, Karn's rule, the floor and the ceiling, back-off, early
-// resends, the fixed rule, and what conn_stats reports.
+// resends, the fixed rule, and what conn_stats reports. These are the rules
+// of flights larger than small_flight_bytes, which the fixture sets to 0;
+// small_flight_test.cpp has the rule of small ones.
 #include "net/internal/reliable.h"
-#include "tests/net/support/net_fixture.h"
-#include "tests/net/support/raw_peer.h"
+#include "tests/net/support/raw_peer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +15,11 @@ namespace {
 
 using Seqs = std::vector<uint32_t>;
 
-class ResendTimingTest : public NetTest {
+class ResendTimingTest : public RawPeerTest {
 protected:
-    ConnSettings settings = DEFAULT_CONN_SETTINGS;
-    RawPeer* peer = nullptr;
-    NetConn* conn = nullptr;
-
     void SetUp() override {
-        NetTest::SetUp();
-        ASSERT_EQ(driver_start(DRIVER_ID_LOCAL_HOST), 1);
-        driver_lookup(DRIVER_ID_LOCAL_HOST)->conn_settings = &settings;
-    }
-    void TearDown() override {
-        delete peer;
-        driver_lookup(DRIVER_ID_LOCAL_HOST)->conn_settings = nullptr;
-        NetTest::TearDown();
-    }
-    // Joins a connection to a fresh raw peer with the settings as they are now.
-    void open_connection() {
-        peer = new RawPeer;
-        conn = connect_to(*peer);
-        ASSERT_NE(conn, nullptr);
+        RawPeerTest::SetUp();
+        settings.small_flight_bytes = 0;  // every flight is a large one
     }
     Seqs sent() { return data_seqs(peer->take_all()); }
     // One update of the connection.
@@ -89,7 +74,6 @@ TEST_F(ResendTimingTest, ANewMessageGoesOutAtOnceWhateverTheClockReads) {
         SCOPED_TRACE(testing::Message() << "clock " << c.clock << ", adaptive " << c.adaptive);
         settings.adaptive_resend = c.adaptive;
         fake_clock_now = c.clock;
-        delete peer;
         open_connection();
         ASSERT_EQ(conn_send(conn, "a", 1), 0);
         EXPECT_EQ(sent(), Seqs{1});
@@ -174,7 +158,6 @@ TEST_F(ResendTimingTest, ResendRateIsTheLongestWait) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "resend_rate " << c.resend_rate << ", round trip " << c.rtt);
         settings.resend_rate = c.resend_rate;
-        delete peer;
         open_connection();
         ASSERT_EQ(conn_send(conn, "m", 1), 0);
         ASSERT_EQ(sent(), Seqs{1});
@@ -198,7 +181,6 @@ TEST_F(ResendTimingTest, RepeatedLossDoublesTheMessagesWaitAndBacksNewOnesOffAtM
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "resend_rate " << c.resend_rate);
         settings.resend_rate = c.resend_rate;
-        delete peer;
         open_connection();
         for (int i = 0; i < 3; i++)
             measure(8);  // timeout 17

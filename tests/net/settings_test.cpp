@@ -67,9 +67,9 @@ TEST_F(SettingsTest, ConnectionKeysOfConnsAndOfEachDriversSection) {
         int id;
         ConnSettings expected;
     } cases[] = {
-        {DRIVER_ID_WINSOCK_WIN, {32, 16, 250, 0}},
-        {DRIVER_ID_LOCAL_HOST, {4, 1, 1000, 1}},
-        {DRIVER_ID_SERIAL_DOS, {32, 16, 1000, 0}},  // placeholders take the common keys too
+        {DRIVER_ID_WINSOCK_WIN, {32, 16, 250, 0, SMALL_FLIGHT_BYTES}},
+        {DRIVER_ID_LOCAL_HOST, {4, 1, 1000, 1, SMALL_FLIGHT_BYTES}},
+        {DRIVER_ID_SERIAL_DOS, {32, 16, 1000, 0, SMALL_FLIGHT_BYTES}},  // placeholders take the common keys too
     };
     for (const Case& c : cases) {
         const ConnSettings s = settings_of(c.id);
@@ -79,6 +79,28 @@ TEST_F(SettingsTest, ConnectionKeysOfConnsAndOfEachDriversSection) {
         EXPECT_EQ(s.adaptive_resend, c.expected.adaptive_resend) << c.id;
     }
     EXPECT_EQ(driver_lookup(DRIVER_ID_NO_NETWORK)->conn_settings, nullptr);
+}
+
+TEST_F(SettingsTest, SmallFlightBytesTakeANumberAndKeepTheDefaultOtherwise) {
+    EXPECT_EQ(DEFAULT_CONN_SETTINGS.small_flight_bytes, SMALL_FLIGHT_BYTES);
+    struct Case {
+        const char* line;
+        int internet;
+    } cases[] = {
+        {"", SMALL_FLIGHT_BYTES},
+        {"small_flight_bytes = 0\n", 0},
+        {"small_flight_bytes = 100000\n", 100000},
+        {"small_flight_bytes = -5\n", 0},
+        {"small_flight_bytes = many\n", SMALL_FLIGHT_BYTES},
+        {"small_flight_bytes = 10\nsmall_flight_bytes = 20\n", 20},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(load(std::string("[internet]\n") + c.line), 0);
+        EXPECT_EQ(settings_of(DRIVER_ID_WINSOCK_WIN).small_flight_bytes, c.internet) << c.line;
+        EXPECT_EQ(settings_of(DRIVER_ID_LOCAL_HOST).small_flight_bytes, SMALL_FLIGHT_BYTES) << c.line;
+        delete driver_lookup(DRIVER_ID_WINSOCK_WIN)->conn_settings;
+        driver_lookup(DRIVER_ID_WINSOCK_WIN)->conn_settings = nullptr;
+    }
 }
 
 TEST_F(SettingsTest, AdaptiveResendIsOnUnlessADriversSectionTurnsItOff) {

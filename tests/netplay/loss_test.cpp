@@ -112,8 +112,12 @@ TEST_P(TickLossTest, EveryPlayerKeepsSeeingEveryOtherAndAllAgreeAtTheEnd) {
 
 // A lost packet holds its exchange until it is resent, and a
 // relayed state passes two exchanges: at 20 % loss several losses in a row
-// happen, and the bounds leave room for them.
-INSTANTIATE_TEST_SUITE_P(Loss, TickLossTest, ::testing::Values(LossCase{1, 600}, LossCase{20, 1400}),
+// happen, and the bounds leave room for them. A small flight is resent on
+// the next tick, so at 20 % loss no state on an idle machine stays more than
+// a few ticks behind (bench/netplay/tick_bench.sh: at most 7 to 8); 100
+// ticks leaves room for a loaded machine and still fails on the back-off of
+// 1 s resends.
+INSTANTIATE_TEST_SUITE_P(Loss, TickLossTest, ::testing::Values(LossCase{1, 600}, LossCase{20, 100}),
                          [](const ::testing::TestParamInfo<LossCase>& info) {
                              return "Percent" + std::to_string(info.param.percent);
                          });

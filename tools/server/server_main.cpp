@@ -1,7 +1,8 @@
 // pelmira-server: hosts a network game without a display and without a
 // player of its own. The game begins at once with every seat free; players
 // take seats while it runs, and the game's own network tick runs 100 times
-// a second.
+// a second and in between whenever a client's packet arrives, waiting on
+// one poll over the clients' sockets.
 #include "net/internet_driver.h"
 #include "net/netlib.h"
 #include "netplay/net_game.h"
@@ -9,6 +10,7 @@
 #include "netplay/network_session.h"
 #include "netplay/network_setup.h"
 #include "netplay/network_tick.h"
+#include "netplay/tick_wait.h"
 #include "plm_version.h"
 #include "tools/headless/command_line.h"
 #include "tools/headless/stop_signal.h"
@@ -39,6 +41,8 @@ int gathering_given_up() {
     }
     return stop_requested() ? 1 : 0;
 }
+
+int64_t monotonic_us() { return monotonic_ns() / 1000; }
 
 int fail(const std::string& message, int code) {
     std::fprintf(stderr, "pelmira-server: %s\n", message.c_str());
@@ -141,6 +145,7 @@ int main(int argc, char** argv) {
         print_events();
         for (const std::string& line : server_watch_lines(&watch, net_game, netlib_clock()))
             print_line(line);
+        net_game_tick_until(net_game, pacer.next_ns / 1000, monotonic_us);
         tick_pacer_wait(&pacer);
     }
     print_line(stopping_line("signal during the game"));

@@ -1,6 +1,8 @@
 // Test support: the fault-injecting driver over local host channels.
 #include "tests/net/support/lossy_driver.h"
 
+#include "tests/net/support/run_drops.h"
+
 #include "net/netlib.h"
 
 #include <cstring>
@@ -13,6 +15,9 @@ namespace {
 
 LossyConfig config;
 std::mt19937 random_source;
+RunDrops run_drops;
+
+bool chance(double share) { return std::uniform_real_distribution<double>(0, 1)(random_source) < share; }
 
 // The wrapped channel is a record of the wrapper's own, never in the core's
 // list: the core's channel-list lock is held while open_channel runs.
@@ -23,17 +28,16 @@ struct LossyChannel {
 };
 
 LossyChannel* lossy_of(NetChannel* chan) { return static_cast<LossyChannel*>(chan->driver_data); }
-NetDriver* local() { return driver_lookup(DRIVER_ID_LOCAL_HOST); }
+NetDriver* inner_driver() { return driver_lookup(config.inner_driver); }
 
-bool chance(double share) { return std::uniform_real_distribution<double>(0, 1)(random_source) < share; }
 
 int lossy_detect() { return 2; }
 int lossy_start() { return 0; }
 
 int lossy_open_channel(NetChannel* chan, const char* binding) {
     auto* lc = new LossyChannel{};
-    lc->inner.driver_id = DRIVER_ID_LOCAL_HOST;
-    lc->inner.driver = local();
+    lc->inner.driver_id = config.inner_driver;
+    lc->inner.driver = inner_driver();
     if (!lc->inner.driver || lc->inner.driver->open_channel(&lc->inner, binding) != 0) {
         delete lc;
         return -1;
@@ -60,7 +64,9 @@ int lossy_send(NetChannel* chan, const void* bytes, int size) {
     LossyChannel* lc = lossy_of(chan);
     NetChannel* inner = &lc->inner;
     lossy_stats.sent++;
-    if (chance(config.drop)) {
+    const bool in_run = run_drops.drop_next();
+    lossy_stats.runs = run_drops.runs();
+    if (in_run || chance(config.drop)) {
         lossy_stats.dropped++;
         return 0;
     }
@@ -121,6 +127,8 @@ const NetDriver LOSSY_DRIVER = {
     .conn_settings = nullptr,
     .reliable_stats = nullptr,
     .same_host = nullptr,
+    .wait_channels = nullptr,
+    .poll_reliable = nullptr,
 };
 
 // Tables for up to LOSSY_TABLES registrations, each with settings of its own.
@@ -132,6 +140,7 @@ int tables_used = 0;
 int lossy_register(const LossyConfig& c, ConnSettings* settings) {
     config = c;
     random_source.seed(c.seed);
+    run_drops = RunDrops(c.run_drop, c.run_min, c.run_max, c.seed + 1);
     lossy_stats = {};
     NetDriver& table = tables[tables_used++ % LOSSY_TABLES];
     table = LOSSY_DRIVER;  // registration lends the reliable layer's slots

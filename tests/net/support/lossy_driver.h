@@ -1,7 +1,11 @@
-// Test support: a driver that wraps local host channels and, seeded, drops,
-// duplicates and reorders the packets they send. Its connections are the
-// reliable layer's. Needs the local host driver started.
+// Test support: a driver that wraps the channels of another driver (the
+// local host driver unless the configuration names another) and, seeded,
+// drops, duplicates and reorders the packets they send, or drops them in
+// runs. Its connections are the reliable layer's. Needs the wrapped driver
+// started.
 #pragma once
+
+#include "net/netlib.h"
 
 #include <cstdint>
 
@@ -10,10 +14,17 @@ struct LossyConfig {
     double duplicate;  // share sent twice
     double reorder;    // share held back and sent after the channel's next packet
     uint32_t seed;
+    // Share of packets dropped in runs of run_min to run_max packets in a
+    // row (every length alike), over all channels of the driver, besides
+    // `drop`.
+    double run_drop = 0;
+    int run_min = 0, run_max = 0;
+    int inner_driver = DRIVER_ID_LOCAL_HOST;  // whose channels carry the packets
 };
 
 struct LossyStats {
     long sent, dropped, duplicated, reordered;
+    long runs;  // runs of drops begun
 };
 extern LossyStats lossy_stats;
 

@@ -93,6 +93,8 @@ struct Probe {
             .conn_settings = nullptr,
             .reliable_stats = nullptr,
             .same_host = nullptr,
+            .wait_channels = nullptr,
+            .poll_reliable = nullptr,
         };
     }
 };

@@ -3,7 +3,12 @@
 // every 10 ms and reports what it saw. Used by the loss test and the bench.
 //
 //   tick_peer server BINDING COUNT ID WALK_MS RUN_MS
+//   tick_peer host BINDING COUNT ID WALK_MS RUN_MS
 //   tick_peer client ADDRESS COUNT ID WALK_MS RUN_MS
+//
+// A server ticks as pelmira-server does: every 10 ms, and in between
+// whenever a client's packet arrives (net_game_tick_until). A host is a
+// server that ticks every 10 ms only, as a player's game does on its timer.
 //
 // BINDING "-" lets the system choose the port; the server then prints
 // "listening <port>" first. Every player walks until WALK_MS after its
@@ -12,12 +17,19 @@
 // receiver on the same machine reads a state's age from x; y is 1 + 6 x ID
 // and tells the players apart whatever numbers the server gives them.
 //
+// With PLM_RUN_LOSS set to a percentage, the packets this player reads are
+// dropped in runs of 2 to 5 averaging that share (run_drops.h).
+//
 // Report lines at the end (exit 0 when the game was gathered):
 //   rounds ID ROUNDS SECONDS           exchange rounds with the server (a client)
+//                                      while the ages are taken, when every player runs
 //   view ID OTHER SAMPLES MEDIAN P99 MAX FINAL_X   ages in ticks while all walk
 //   self ID FINAL_X
+//   link ID PEER RESENDS RTT_MS TIMEOUT_MS   what the connection to PEER counted
 #include "netplay/network_tick.h"
+#include "netplay/tick_wait.h"
 #include "tests/net/support/conn_pair.h"
+#include "tests/net/support/run_drops.h"
 #include "tests/netplay/support/tick_group.h"
 
 #include <algorithm>
@@ -40,6 +52,11 @@ long long now_ms() {
 
 int16_t time_code(long long ms) { return static_cast<int16_t>((ms / 10) & 0x7FFF); }
 int age_ticks(long long ms, int16_t code) { return (time_code(ms) - code) & 0x7FFF; }
+
+long long now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+int64_t clock_us() { return now_us(); }
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -122,11 +139,13 @@ int percentile(std::vector<int> values, double share) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7 || (strcmp(argv[1], "server") != 0 && strcmp(argv[1], "client") != 0)) {
-        fprintf(stderr, "usage: tick_peer server|client BINDING|ADDRESS COUNT ID WALK_MS RUN_MS\n");
+    if (argc != 7 ||
+        (strcmp(argv[1], "server") != 0 && strcmp(argv[1], "host") != 0 && strcmp(argv[1], "client") != 0)) {
+        fprintf(stderr, "usage: tick_peer server|host|client BINDING|ADDRESS COUNT ID WALK_MS RUN_MS\n");
         return 2;
     }
     const bool client = strcmp(argv[1], "client") == 0;
+    const bool answers_arrivals = strcmp(argv[1], "server") == 0;
     const int count = atoi(argv[3]);
     const int id = atoi(argv[4]);
     const long long start = now_ms();
@@ -140,6 +159,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "no internet driver\n");
         return 1;
     }
+    install_run_loss_from_environment();
     start_players(player_records, count);
     player_records[0].y = static_cast<int16_t>(1 + 6 * id);
     is_client = client ? 1 : 0;
@@ -152,6 +172,8 @@ int main(int argc, char** argv) {
 
     std::map<int, View> views;  // by the other player's id
     long long next = begun;
+    long long sampled_from = -1, sampled_to = -1;
+    uint32_t rounds_from = 0, rounds_to = 0;
     // Ages are taken while everyone walks: from a second after this start
     // (the others may have begun a little later) to a second before the end.
     while (now_ms() < run_end) {
@@ -160,6 +182,15 @@ int main(int argc, char** argv) {
             player_records[0].x = time_code(now);
         net_game_tick(net_game);
         const bool sampling = now > begun + 1000 && now < walk_end - 1000;
+        if (sampling) {
+            const uint32_t rounds = net_game.peers[0].rounds.load();
+            if (sampled_from < 0) {
+                sampled_from = now;
+                rounds_from = rounds;
+            }
+            sampled_to = now;
+            rounds_to = rounds;
+        }
         for (int p = 2; p <= count; p++) {
             const PlayerRecord& r = player_records[p - 1];
             const int other = (r.y - 1) / 6;
@@ -171,6 +202,8 @@ int main(int argc, char** argv) {
                 v.ages.push_back(age_ticks(now, r.x));
         }
         next += 10;
+        if (answers_arrivals)
+            net_game_tick_until(net_game, next * 1000, clock_us);
         const long long wait = next - now_ms();
         if (wait > 0)
             pause_ms(static_cast<int>(wait));
@@ -178,11 +211,16 @@ int main(int argc, char** argv) {
             next = now_ms();
     }
     if (client)
-        printf("rounds %d %u %.2f\n", id, net_game.peers[0].rounds.load(), (now_ms() - begun) / 1000.0);
+        printf("rounds %d %u %.2f\n", id, rounds_to - rounds_from, (sampled_to - sampled_from) / 1000.0);
     for (const auto& [other, v] : views)
         printf("view %d %d %zu %d %d %d %d\n", id, other, v.ages.size(), percentile(v.ages, 0.5),
                percentile(v.ages, 0.99), percentile(v.ages, 1.0), v.last_x);
     printf("self %d %d\n", id, player_records[0].x.load());
+    for (int p = 2; p <= count; p++) {
+        ConnStats s{};
+        if (conn_stats(player_conn(net_game, p), &s) == 0)
+            printf("link %d %d %u %d %d\n", id, p, s.resends, s.rtt_ms, s.resend_timeout_ms);
+    }
     fflush(stdout);
     stop_exchange(net_game);
     netlib_stop();

@@ -1,0 +1,80 @@
+// A server waiting between ticks on its game's connections (tick_wait.h),
+// three players on 127.0.0.1: it answers a client's answer as it arrives,
+// runs no tick while nothing arrives and nothing is due, and says when it
+// cannot wait.
+#include "netplay/network_tick.h"
+#include "netplay/tick_wait.h"
+#include "tests/net/support/net_fixture.h"
+#include "tests/netplay/support/tick_group.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+int64_t steady_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+class TickWaitTest : public NetTest {
+protected:
+    // The library's own clock: the wait ends when a resend is due, which
+    // only a clock that moves brings about.
+    void SetUp() override {
+        NetTest::SetUp();
+        netlib_set_clock(nullptr);
+        ASSERT_EQ(driver_start(DRIVER_ID_WINSOCK_WIN), 1);
+    }
+};
+
+TEST_F(TickWaitTest, AnAnswerIsAnsweredAsItArrives) {
+    TickGroup group;
+    ASSERT_TRUE(group.join(DRIVER_ID_WINSOCK_WIN, 3));
+    NetGame& server = group.server();
+    ASSERT_EQ(net_game_tick(server), TICK_RAN);  // states to both clients
+    // Client 3 answers; the wait runs the tick for it, which sends client 3
+    // its next states, and then waits on until the deadline.
+    ASSERT_EQ(wait_for_message(player_conn(group.client(3), FIRST_REMOTE_PLAYER)), 200);
+    ASSERT_EQ(net_game_tick(group.client(3)), TICK_RAN);
+    // (Client 2 acknowledges nothing, so the server also resends its states
+    // whenever they are due, which wakes the wait too, within the bound.)
+    const int ran = net_game_tick_until(server, steady_us() + 200 * 1000, steady_us);
+    EXPECT_GE(ran, 1);
+    EXPECT_LE(ran, ARRIVAL_TICKS_MAX);
+    EXPECT_EQ(server.peers[1].rounds.load(), 1u);
+    EXPECT_EQ(conn_pending(player_conn(group.client(3), FIRST_REMOTE_PLAYER)), 200);
+    // Client 2 has not answered: it was sent nothing more.
+    EXPECT_EQ(server.peers[0].rounds.load(), 0u);
+    int unacked = -1;
+    conn_counts(player_conn(server, 2), nullptr, &unacked);
+    EXPECT_EQ(unacked, 1);
+}
+
+TEST_F(TickWaitTest, NothingArrivingRunsNoTick) {
+    TickGroup group;
+    ASSERT_TRUE(group.join(DRIVER_ID_WINSOCK_WIN, 3));
+    NetGame& server = group.server();
+    ASSERT_EQ(net_game_tick(server), TICK_RAN);
+    // The clients acknowledge their states (that wakes the wait) but do not
+    // answer yet; then nothing more comes.
+    for (int p = 2; p <= 3; p++)
+        ASSERT_EQ(wait_for_message(player_conn(group.client(p), FIRST_REMOTE_PLAYER)), 200);
+    net_game_tick_until(server, steady_us() + 100 * 1000, steady_us);
+    const uint32_t sent_before = server.peers[0].sent.load() + server.peers[1].sent.load();
+    EXPECT_EQ(net_game_wait(server, 20 * 1000), 0);
+    EXPECT_EQ(net_game_tick_until(server, steady_us() + 30 * 1000, steady_us), 0);
+    EXPECT_EQ(server.peers[0].sent.load() + server.peers[1].sent.load(), sent_before);
+}
+
+TEST_F(TickWaitTest, AGameWithoutConnectionsCannotBeWaitedOn) {
+    PlayerTable players{};
+    NetGame game;
+    net_game_init(game, &players);
+    EXPECT_EQ(net_game_wait(game, 0), NET_FAILED);
+    EXPECT_EQ(net_game_tick_until(game, steady_us() + 1000, steady_us), NET_FAILED);
+}
+
+}  // namespace
