@@ -8,6 +8,7 @@
 #include "net/netlib.h"
 #include "netplay/network_tick.h"
 #include "os/stop_signals.h"
+#include "ui/press_latch.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -39,6 +40,7 @@ constexpr DisplayAttempt DISPLAY_ATTEMPTS[] = {
 // They only raise the flag: open dialogs and the frame loop act on it.
 void close_button_pressed() {
     close_requested = 1;
+    latch_wake();  // a dialog waiting for input looks at once
 }
 
 void set_transparent_text() {
@@ -70,6 +72,8 @@ int start_up() {
         return fail("Error installing keyboard driver!");
     if (install_mouse() == -1)
         return fail("Error installing mouse driver!");
+    // From here on every press is latched as it happens.
+    latch_install();
     if (netlib_start() != 0)
         return fail("Error initialising network drivers!");
     if (set_display_mode() != 0) {
