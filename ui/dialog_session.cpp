@@ -4,6 +4,8 @@
 #include "ui/dialog_hit_test.h"
 #include "ui/dialog_runner.h"
 
+#include <algorithm>
+
 namespace {
 
 // Calls `visit(record, control)` for every record with the control number
@@ -58,6 +60,18 @@ int repeated_control(DialogSession& session, DialogLayout layout, int x1, int y1
     if (session.resting == 1)
         return 0;
     return press_repeat_due(session.presses, PRESS_MOUSE_LEFT, session.repeat, now) ? session.held_control : 0;
+}
+
+// The time until the first held end key's repeat is due; -1 when none is held.
+int end_key_repeat_wait_ms(const DialogSession& session, std::uint32_t now) {
+    int soonest = -1;
+    const std::size_t n = std::min(session.end_keys.size(), session.end_key_repeats.size());
+    for (std::size_t i = 0; i < n; i++) {
+        const int wait = press_repeat_wait_ms(session.presses, session.end_keys[i], session.end_key_repeats[i], now);
+        if (wait >= 0 && (soonest < 0 || wait < soonest))
+            soonest = wait;
+    }
+    return soonest;
 }
 
 }  // namespace
@@ -130,14 +144,20 @@ int dialog_pass_presses(DialogSession& session, DialogLayout layout, int x1, int
     for (int k : session.end_keys)
         if (presses_waiting(presses, k) > 0)
             return DIALOG_KEY;
+    if (end_key_repeat_wait_ms(session, now) == 0)
+        return DIALOG_KEY;
     result = repeated_control(session, layout, x1, y1, texts, mouse_x, mouse_y, now);
     session.repeated = result != 0 ? 1 : 0;
     return result;
 }
 
 int dialog_pass_wait_ms(const DialogSession& session, std::uint32_t now) {
-    if (session.held_control == 0 || session.resting == 1)
-        return DIALOG_IDLE_PASS_MS;
-    const int due = press_repeat_wait_ms(session.presses, PRESS_MOUSE_LEFT, session.repeat, now);
-    return due >= 0 && due < DIALOG_IDLE_PASS_MS ? due : DIALOG_IDLE_PASS_MS;
+    int wait = DIALOG_IDLE_PASS_MS;
+    if (session.held_control != 0 && session.resting == 0) {
+        const int due = press_repeat_wait_ms(session.presses, PRESS_MOUSE_LEFT, session.repeat, now);
+        if (due >= 0 && due < wait)
+            wait = due;
+    }
+    const int keys = end_key_repeat_wait_ms(session, now);
+    return keys >= 0 && keys < wait ? keys : wait;
 }

@@ -21,6 +21,11 @@ struct DialogSession {
     PressReader presses;
     std::uint64_t repeating = 0;    // bit c set: control c (below 64) repeats while its press is held
     std::span<const int> end_keys;  // scan codes whose presses end a run with DIALOG_KEY
+    // Empty, or one for each end key: such a key, held by a press of the
+    // session's, also ends a run with DIALOG_KEY whenever its repeat is
+    // due. The caller then takes the repeat with press_repeat_due on the
+    // same record (or the next run ends at once again).
+    std::span<PressRepeat> end_key_repeats;
     int held_control = 0;           // the repeating control the left button's press went down on
     PressRepeat repeat;             // where that press stands in the repeat rule
     int resting = 0;                // 1 while that press is held off its control
@@ -54,14 +59,14 @@ bool dialog_control_is_field(DialogLayout layout, int control);
 // after it wait for the next look); Enter presses the first button; Tab
 // moves the focus to the next field; a press of KEY_TILDE gives
 // DIALOG_ABORTED, whatever else was found. Then, with no result yet, a press
-// of an end key gives DIALOG_KEY (not taken), and a held press of a
-// repeating control that the pointer is still over gives that control again
-// once the repeat rule says so (session.repeated is then 1). Returns 0 when
-// nothing ends the pass.
+// of an end key gives DIALOG_KEY (not taken), as does an end key whose
+// repeat is due; and a held press of a repeating control that the pointer is
+// still over gives that control again once the repeat rule says so
+// (session.repeated is then 1). Returns 0 when nothing ends the pass.
 int dialog_pass_presses(DialogSession& session, DialogLayout layout, int x1, int y1, std::span<const char> texts,
                         int& focus, int mouse_x, int mouse_y, std::uint32_t now);
 
 // How long the pass may wait for input: DIALOG_IDLE_PASS_MS, or less when a
-// held repeating control is due to repeat sooner.
+// held repeating control or end key is due to repeat sooner.
 constexpr int DIALOG_IDLE_PASS_MS = 33;  // one frame of the game
 int dialog_pass_wait_ms(const DialogSession& session, std::uint32_t now);

@@ -205,12 +205,13 @@ protected:
             if (r == DIALOG_ABORTED)
                 return out;
             out.push_back({r, script_now() - t0, session.repeated});
-            if (r == DIALOG_KEY)
-                take_presses(session.presses, KEY_Z);
+            if (r == DIALOG_KEY && take_presses(session.presses, KEY_Z) == 0)
+                EXPECT_TRUE(press_repeat_due(session.presses, KEY_Z, z_repeat[0], latch_now_ms()));
         }
     }
     static constexpr int END_KEYS_ARRAY[] = {KEY_Z};
     std::span<const int> END_KEYS{END_KEYS_ARRAY};
+    PressRepeat z_repeat[1];
     DialogSession session;
 };
 
@@ -281,6 +282,26 @@ TEST_F(DialogSessions, AnEndKeyEndsARunAndLeavesItsPressWaiting) {
     take_presses(session.presses, KEY_Z);
     EXPECT_EQ(run_dialog_in(session, LAYOUT, TEXTS, X1, Y1, X2, Y2), 4);
     EXPECT_EQ(script.ran_out, 0);
+}
+
+TEST_F(DialogSessions, AHeldEndKeyEndsARunEachTimeItsRepeatIsDue) {
+    session.end_key_repeats = z_repeat;
+    Script script;
+    // Z held for 500 ms, in steps of 50 ms.
+    script.steps = std::vector<ScriptStep>(10, [] {
+        ScriptStep s = at(NOWHERE);
+        s.held = {KEY_Z};
+        s.ms = 50;
+        return s;
+    }());
+    script.steps.push_back(at(NOWHERE));
+    std::vector<std::uint32_t> times;
+    for (const Result& r : runs(script)) {
+        EXPECT_EQ(r.control, DIALOG_KEY);
+        times.push_back(r.ms);
+    }
+    // The press, then a repeat at the first look from 300 ms on, then every look.
+    EXPECT_EQ(times, (std::vector<std::uint32_t>{0, 300, 350, 400, 450}));
 }
 
 TEST_F(DialogSessions, APressBetweenTwoRunsWaitsForTheNext) {
