@@ -205,8 +205,9 @@ protected:
             if (r == DIALOG_ABORTED)
                 return out;
             out.push_back({r, script_now() - t0, session.repeated});
-            if (r == DIALOG_KEY && take_presses(session.presses, KEY_Z) == 0)
+            if (r == DIALOG_KEY && take_presses(session.presses, KEY_Z) == 0) {
                 EXPECT_TRUE(press_repeat_due(session.presses, KEY_Z, z_repeat[0], latch_now_ms()));
+            }
         }
     }
     static constexpr int END_KEYS_ARRAY[] = {KEY_Z};

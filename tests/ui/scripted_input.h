@@ -25,8 +25,8 @@ struct ScriptStep {
     int tilde = 0;            // KEY_TILDE held
     std::vector<int> keys;    // typed as the step begins (readkey values)
     int closing = 0;          // the program's close request
-    std::set<int> held;       // other keys held, by scan code (modifiers pressed first)
-    std::vector<std::pair<int, int>> clicks;  // quick left clicks at these points as the step begins
+    std::set<int> held{};     // other keys held, by scan code (modifiers pressed first)
+    std::vector<std::pair<int, int>> clicks{};  // quick left clicks at these points as the step begins
     int ms = SCRIPT_STEP_MS;  // how long the step lasts
 };
 
