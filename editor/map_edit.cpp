@@ -6,6 +6,8 @@
 #include "editor/place_prefab.h"
 #include "world/cell_index.h"
 
+#include "ui/press_latch.h"
+
 
 int edit_cell() {
     return cell_index(editor_view_x, editor_view_y, world_map.width, world_map.height);
@@ -25,10 +27,10 @@ namespace {
 
 // One step of the value control; a repeat of a held button joins the edit
 // its first step began.
-void change_value(MapEditorState& state, int control, const EditorKeys& keys) {
+void change_value(MapEditorState& state, int control, int repeated) {
     std::int32_t& value = active_cells(state.active_layer)[edit_cell()];
     const int step = control == MAP_VALUE_RAISE ? 1 : -1;
-    const bool repeat = keys.button_held == 1 && state.holding_value_control == control;
+    const bool repeat = repeated == 1 && state.holding_value_control == control;
     state.holding_value_control = control;
     if ((step > 0 && value >= TILE_MAX) || (step < 0 && value <= 0))
         return;
@@ -39,7 +41,7 @@ void change_value(MapEditorState& state, int control, const EditorKeys& keys) {
 
 }  // namespace
 
-int map_editor_act(MapEditorState& state, int result, const EditorKeys& keys) {
+int map_editor_act(MapEditorState& state, int result, int repeated) {
     if (result != MAP_VALUE_LOWER && result != MAP_VALUE_RAISE)
         state.holding_value_control = 0;
     if (result >= MAP_MOVE_FIRST && result <= MAP_MOVE_LAST) {
@@ -54,7 +56,7 @@ int map_editor_act(MapEditorState& state, int result, const EditorKeys& keys) {
     } else if (result == MAP_ACTIVE_COLLISION) {
         state.active_layer = ACTIVE_COLLISION;
     } else if (result == MAP_VALUE_LOWER || result == MAP_VALUE_RAISE) {
-        change_value(state, result, keys);
+        change_value(state, result, repeated);
     } else if (result >= MAP_STAMP_FIRST && result < MAP_STAMP_FIRST + PREFAB_SLOT_COUNT) {
         edit_history_record(editor_session.history);
         place_prefab(edit_cell(), prefab_slots[result - MAP_STAMP_FIRST]);
@@ -66,16 +68,16 @@ int map_editor_act(MapEditorState& state, int result, const EditorKeys& keys) {
     return 1;
 }
 
-void map_editor_keys_step(MapEditorState& state, const EditorKeys& keys, EditorKeys& previous) {
+void map_editor_key(MapEditorState& state, const EditorKeyPress& press) {
+    if ((press.mods & PRESS_MOD_CTRL) == 0)
+        return;
     int moved = 0;
-    if (keys.undo == 1 && previous.undo != 1)
+    if (press.scancode == KEY_Z)
         moved = edit_history_undo(editor_session.history);
-    else if (keys.redo == 1 && previous.redo != 1)
+    else if (press.scancode == KEY_Y)
         moved = edit_history_redo(editor_session.history);
     // A button still held after an undo or redo starts a new edit, recorded
     // over the world as it now stands.
     if (moved)
         state.holding_value_control = 0;
-    previous.undo = keys.undo;
-    previous.redo = keys.redo;
 }

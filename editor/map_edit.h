@@ -17,16 +17,16 @@ constexpr int ACTIVE_COLLISION = 0;  // active_layer for the collision grid
 // One run of the map editor.
 struct MapEditorState {
     int active_layer = 1;  // 1 to 6, or ACTIVE_COLLISION
-    // The value control acted on in the last pass with the button still down
-    // when the next pass began: the repeats of a held button are one edit.
+    // The value control whose press the last value step came from: the
+    // repeats of a held press are one edit with it.
     int holding_value_control = 0;
 };
 
-// What the editor reads between two passes of its panel, once per pass.
-struct EditorKeys {
-    int undo = 0;         // Ctrl+Z down
-    int redo = 0;         // Ctrl+Y down
-    int button_held = 0;  // the left mouse button is still down
+// A key press the editor acts on, with the modifiers (PRESS_MOD_ bits of
+// ui/press_latch.h) held as it went down.
+struct EditorKeyPress {
+    int scancode = 0;
+    int mods = 0;
 };
 
 // Cell under the editor's marker.
@@ -40,12 +40,12 @@ std::int32_t current_value(const MapEditorState& state);
 
 // Acts on a panel result that needs no dialog: view buttons, layer
 // switches, the active layer, the value buttons and the stamps, recording
-// the edits in the session's history. `keys.button_held` is the state sampled as
-// this pass began. Returns 1 when it took the result, 0 for every other
+// the edits in the session's history. `repeated` is 1 when the result repeats
+// a held press (the panel's session says so): a value step then joins the
+// edit its press began. Returns 1 when it took the result, 0 for every other
 // result (Continue, Load, Save, Prefab Edit, aborted) which the caller runs.
-int map_editor_act(MapEditorState& state, int result, const EditorKeys& keys);
+int map_editor_act(MapEditorState& state, int result, int repeated = 0);
 
-// Undo on Ctrl+Z, redo on Ctrl+Y, once per press: `previous` holds what
-// the last pass saw and is updated. Undo wins when both are down; either
-// ends the hold of a value button.
-void map_editor_keys_step(MapEditorState& state, const EditorKeys& keys, EditorKeys& previous);
+// Acts on one key press: Ctrl+Z undoes, Ctrl+Y redoes, anything else does
+// nothing. An undo or redo ends the hold of a value button.
+void map_editor_key(MapEditorState& state, const EditorKeyPress& press);

@@ -10,7 +10,6 @@
 #include "game/frame_state.h"
 #include "game/program.h"
 #include "game/renderer.h"
-#include "ui/dialog_input.h"
 #include "ui/dialog_runner.h"
 
 #include <allegro.h>
@@ -46,38 +45,26 @@ void draw_editor_picture() {
     textout_ex(back_buffer, font, status, STATUS_LINE_X, STATUS_LINE_Y, STATUS_LINE_COLOUR, -1);
 }
 
-// While the panel waits for a click, a press of Ctrl+Z or Ctrl+Y ends its
-// run as a close request would, so that the keys act at once; the pass
-// then tells the two apart by the program's own close request.
-const DialogInput* panel_input_base = nullptr;
-EditorKeys panel_keys_before;
-EditorKeys panel_keys_seen;  // the press that ended the run, kept for a quick release
-
-int panel_closing() {
-    if (panel_input_base->closing() == 1)
-        return 1;
-    const EditorKeys now = read_editor_keys();
-    if ((now.undo == 1 && panel_keys_before.undo != 1) ||
-        (now.redo == 1 && panel_keys_before.redo != 1)) {
-        panel_keys_seen = now;
-        return 1;
-    }
-    return 0;
+// The panel's view buttons and value buttons repeat while held.
+constexpr std::uint64_t repeating_controls() {
+    std::uint64_t bits = dialog_control_bit(MAP_VALUE_LOWER) | dialog_control_bit(MAP_VALUE_RAISE);
+    for (int c = MAP_MOVE_FIRST; c <= MAP_MOVE_LAST; c++)
+        bits |= dialog_control_bit(c);
+    return bits;
 }
 
-int run_panel(const MapEditorState& state, const EditorKeys& previous) {
+int run_panel(const MapEditorState& state, DialogSession& panel) {
     const MapPanelLayout layout = map_panel_layout(current_value(state));
-    const DialogInput& base = dialog_input();
-    DialogInput panel_input = base;
-    panel_input.closing = panel_closing;
-    panel_input_base = &base;
-    panel_keys_before = previous;
-    panel_keys_seen = EditorKeys{};
-    set_dialog_input(&panel_input);
-    const int result = run_dialog(layout, map_panel_texts(), MAP_PANEL_X1, MAP_PANEL_Y1,
-                                  MAP_PANEL_X2, MAP_PANEL_Y2);
-    set_dialog_input(&base);
-    return result;
+    return run_dialog_in(panel, layout, map_panel_texts(), MAP_PANEL_X1, MAP_PANEL_Y1, MAP_PANEL_X2,
+                         MAP_PANEL_Y2);
+}
+
+// The key presses waiting for the panel's reader, oldest first.
+void take_editor_keys(MapEditorState& state, DialogSession& panel) {
+    int scancode = 0;
+    PressInfo press;
+    while (take_oldest_press(panel.presses, MAP_EDITOR_KEYS, &scancode, &press))
+        map_editor_key(state, {scancode, press.mods});
 }
 
 }  // namespace
@@ -87,25 +74,20 @@ void format_status_line(char* out, int size) {
                   static_cast<int>(world_map.width), static_cast<int>(world_map.height));
 }
 
-EditorKeys read_editor_keys() {
-    const DialogInput& input = dialog_input();
-    const int ctrl = input.key_down(KEY_LCONTROL) || input.key_down(KEY_RCONTROL);
-    EditorKeys keys;
-    keys.undo = ctrl && input.key_down(KEY_Z) ? 1 : 0;
-    keys.redo = ctrl && input.key_down(KEY_Y) ? 1 : 0;
-    keys.button_held = input.mouse_b() & 1;
-    return keys;
+const std::array<int, 2> MAP_EDITOR_KEYS = {KEY_Z, KEY_Y};
+
+void map_editor_panel_begin(DialogSession& panel) {
+    panel.repeating = repeating_controls();
+    panel.end_keys = MAP_EDITOR_KEYS;
+    dialog_session_begin(panel);
 }
 
-int map_editor_pass(MapEditorState& state, EditorKeys& previous) {
-    const EditorKeys keys = read_editor_keys();
+int map_editor_pass(MapEditorState& state, DialogSession& panel) {
     if (back_buffer != nullptr)
         draw_editor_picture();
-    int result = run_panel(state, previous);
-    if (result == DIALOG_CLOSED && dialog_input().closing() != 1)
-        result = 0;  // Ctrl+Z or Ctrl+Y ended the run
+    const int result = run_panel(state, panel);
     int go_on = 1;
-    if (!map_editor_act(state, result, keys)) {
+    if (!map_editor_act(state, result, panel.repeated)) {
         switch (result) {
         case MAP_CONTINUE:
         case DIALOG_CLOSED:  // the frame loop ends the game after this frame
@@ -120,26 +102,22 @@ int map_editor_pass(MapEditorState& state, EditorKeys& previous) {
         case MAP_PREFAB_EDIT:
             prefab_editor();
             break;
-        default:  // DIALOG_ABORTED, a run ended by the undo keys
+        default:  // DIALOG_ABORTED, DIALOG_KEY (taken below)
             break;
         }
     }
-    // Between two runs of the panel: the undo keys, with a press that ended
-    // the run even if it is over by now.
-    EditorKeys now = read_editor_keys();
-    now.undo |= panel_keys_seen.undo;
-    now.redo |= panel_keys_seen.redo;
-    panel_keys_seen = EditorKeys{};
-    map_editor_keys_step(state, now, previous);
+    take_editor_keys(state, panel);
     return go_on;
 }
 
 void map_editor() {
     MapEditorState state;
-    EditorKeys previous = read_editor_keys();
+    DialogSession panel;
+    map_editor_panel_begin(panel);
     edit_history_clear(editor_session.history);
     editor_active = 1;
-    while (map_editor_pass(state, previous))
+    while (map_editor_pass(state, panel))
         wait_for_frame();
     editor_active = 0;
+    dialog_session_end(panel);
 }

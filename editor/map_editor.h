@@ -7,17 +7,23 @@
 #pragma once
 
 #include "editor/map_edit.h"
+#include "ui/dialog_session.h"
+
+#include <array>
 
 // Runs the editor until "Continue" (or the program is asked to end).
 void map_editor();
 
-// One pass: the undo keys read since the last pass, the picture, one run of
-// the panel and its action. Returns 0 once the editor is to close.
-// `previous` carries the keys the last pass saw.
-int map_editor_pass(MapEditorState& state, EditorKeys& previous);
+// The panel as one dialog over the editor's whole run: the view and value
+// buttons repeat while held, and a press of a key of MAP_EDITOR_KEYS ends a
+// run of the panel so that the pass acts on it at once.
+extern const std::array<int, 2> MAP_EDITOR_KEYS;  // Z and Y, with Ctrl for undo and redo
+void map_editor_panel_begin(DialogSession& panel);
 
-// The keys and the mouse button as they stand now.
-EditorKeys read_editor_keys();
+// One pass: the picture, one run of the panel, its action, then the key
+// presses of MAP_EDITOR_KEYS made since the last pass, oldest first.
+// Returns 0 once the editor is to close.
+int map_editor_pass(MapEditorState& state, DialogSession& panel);
 
 // The status line's text: the map's size.
 constexpr int STATUS_LINE_X = 0;

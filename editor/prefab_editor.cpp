@@ -66,6 +66,11 @@ void prefab_editor_open(PrefabEditorState& state) {
     prefab_panel_texts_init(state.texts);
     state.selected_cell = 1;
     state.working = slot1();
+    dialog_session_begin(state.panel);
+}
+
+void prefab_editor_close(PrefabEditorState& state) {
+    dialog_session_end(state.panel);
 }
 
 int prefab_editor_act(PrefabEditorState& state, int n, int result) {
@@ -113,8 +118,9 @@ int prefab_editor_act(PrefabEditorState& state, int n, int result) {
 int prefab_editor_pass(PrefabEditorState& state) {
     // Slot 1 equals the working copy between passes.
     const int n = build_prefab_layout(1, state.selected_cell);
-    const int result = run_dialog(prefab_layout, state.texts, PREFAB_PANEL_X1, PREFAB_PANEL_Y1,
-                                  PREFAB_PANEL_X2, PREFAB_PANEL_Y2);
+    state.panel.repeating = dialog_control_bit(n + PREFAB_TILE_LOWER) | dialog_control_bit(n + PREFAB_TILE_RAISE);
+    const int result = run_dialog_in(state.panel, prefab_layout, state.texts, PREFAB_PANEL_X1, PREFAB_PANEL_Y1,
+                                     PREFAB_PANEL_X2, PREFAB_PANEL_Y2);
     const int go_on = result != DIALOG_CLOSED && prefab_editor_act(state, n, result);
     slot1() = state.working;
     return go_on;
@@ -125,4 +131,5 @@ void prefab_editor() {
     prefab_editor_open(state);
     while (prefab_editor_pass(state)) {
     }
+    prefab_editor_close(state);
 }

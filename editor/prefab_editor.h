@@ -4,16 +4,21 @@
 #pragma once
 
 #include "editor/prefab_editor_panel.h"
+#include "ui/dialog_session.h"
 #include "world/world.h"
 
 struct PrefabEditorState {
     Prefab working{};      // copied back into slot 1 after every pass
     int selected_cell = 1;
     PrefabPanelTexts texts{};
+    DialogSession panel;   // the panel as one dialog over the run: the tile buttons repeat while held
 };
 
-// Sets up a run: the texts, cell 1 selected, slot 1 copied in.
+// Sets up a run: the texts, cell 1 selected, slot 1 copied in, the panel's
+// presses read from now on.
 void prefab_editor_open(PrefabEditorState& state);
+// Ends a run: presses go back to whoever read before it opened.
+void prefab_editor_close(PrefabEditorState& state);
 
 // One pass: builds the panel, runs it, acts on the result and copies the
 // working copy into slot 1. Returns 0 once "Exit" was clicked or the

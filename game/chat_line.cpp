@@ -2,6 +2,7 @@
 #include "game/chat_line.h"
 
 #include "game/console.h"
+#include "game/frame_state.h"
 #include "game/game_dialogs.h"
 #include "ui/dialog_runner.h"
 #include "ui/text_list.h"
@@ -20,7 +21,7 @@ void set_chat_sent_hook(void (*hook)(const char* text)) {
 }
 
 void chat_key_step() {
-    if (!key[KEY_T])
+    if (take_presses(frame_state.play_keys, KEY_T) == 0)
         return;
     const int result = run_dialog_form(CHAT_DIALOG);
     if (result == CHAT_CANCEL || result == DIALOG_CLOSED)

@@ -1,7 +1,7 @@
-// The chat line, opened from the frame loop while T is down.
+// The chat line, opened from the frame loop by a press of T.
 #pragma once
 
-// Frame step: with key[KEY_T] down, runs the "Send message" dialog. "Send"
+// Frame step: after a press of KEY_T, runs the "Send message" dialog. "Send"
 // or DIALOG_ABORTED stores the typed text, even empty, as the local
 // player's chat and adds it to the console; "Cancel" and a close request
 // change nothing.

@@ -3,6 +3,7 @@
 // menu, the map editor); nothing here is touched by the timer thread.
 #pragma once
 
+#include "ui/press_latch.h"
 #include "world/movement.h"
 
 #include <atomic>
@@ -12,6 +13,7 @@ struct FrameState {
     std::atomic<int> quit_requested{0};  // the frame loop ends when 1
     Movement local_walker;               // player 1's movement, at its start values before the first frame
     int editor_active = 0;               // 1 while the map editor runs: the renderer draws its marker
+    PressReader play_keys;               // the frame's keys (pause, chat, position, console), begun at game set-up
 };
 
 extern FrameState frame_state;

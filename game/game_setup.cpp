@@ -2,6 +2,7 @@
 #include "game/game_setup.h"
 
 #include "game/console.h"
+#include "game/frame_state.h"
 #include "game/local_player.h"
 #include "world/start_values.h"
 #include "world/world.h"
@@ -18,4 +19,6 @@ void game_setup() {
         player(n).active = 0;
 
     movement_reset();
+    // From here on the frame's keys act once per press made in play.
+    press_reader_begin(frame_state.play_keys);
 }

@@ -6,6 +6,7 @@
 #include "ui/dialog_input.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_box.h"
+#include "ui/press_latch.h"
 #include "ui/text_list.h"
 
 #include <cstdint>
@@ -13,6 +14,9 @@
 #include <cstring>
 
 namespace {
+
+// The presses made during the set-up's waits, between its dialogs.
+PressReader setup_presses;
 
 constexpr std::int32_t DRIVER_LAYOUT[] = {
     WIDGET_LABEL,  1, 5,   20,   //
@@ -39,7 +43,6 @@ constexpr std::int32_t PLAYER_COUNT_LAYOUT[] = {
     LAYOUT_END,
 };
 
-constexpr int RELEASE_WAIT_MS = 1000;  // the longest wait for a held button to be let go
 
 constexpr char LABEL_END_TEXT[] = {static_cast<char>(LABEL_END), '\0'};
 
@@ -131,11 +134,8 @@ void show_setup_notice(int notice) {
 
 void show_setup_notice_about(int notice, const char* detail) {
     // Notices may follow one another under the same button ("Found 1st
-    // player!", then "Press OK to start game"): the click that closed one
-    // must not close the next, so a held button is waited out first.
-    const DialogInput& input = dialog_input();
-    for (int waited = 0; (input.mouse_b() & 1) != 0 && waited < RELEASE_WAIT_MS; waited++)
-        input.sleep(1);
+    // player!", then "Press OK to start game"); the click that closed one is
+    // that box's alone and never closes the next.
     // Every notice is a label text: it ends with LABEL_END.
     char words[DIALOG_ITEM_BUFFER];
     char text[DIALOG_ITEM_BUFFER];
@@ -145,7 +145,9 @@ void show_setup_notice_about(int notice, const char* detail) {
 
 int setup_waits_given_up() {
     const DialogInput& input = dialog_input();
-    return input.key_down(KEY_TILDE) != 0 || input.closing() != 0 ? 1 : 0;
+    // A tap of KEY_TILDE between two looks counts as well as a hold.
+    const int tapped = take_presses(setup_presses, KEY_TILDE) > 0;
+    return tapped || input.key_down(KEY_TILDE) != 0 || input.closing() != 0 ? 1 : 0;
 }
 
 void setup_sleep(int ms) {
@@ -162,10 +164,10 @@ void network_dialog() {
     network_dialog_with(GAME_SETUP_HOOKS);
 }
 
-void network_dialog_with(const SetupHooks& hooks) {
-    // The set-up reuses the connection slots: a running game is left first.
-    if (net_player_count != 0)
-        leave_network_game();
+namespace {
+
+// The set-up's steps, from the driver dialog to the last notice.
+void network_setup_run(const SetupHooks& hooks) {
     char driver_texts[NETWORK_TEXTS_SIZE];
     if (!choose_driver(driver_texts, hooks))
         return;
@@ -188,4 +190,15 @@ void network_dialog_with(const SetupHooks& hooks) {
     }
     setup_tell(hooks, NOTICE_FAILED);
     leave_network_game();
+}
+
+}  // namespace
+
+void network_dialog_with(const SetupHooks& hooks) {
+    // The set-up reuses the connection slots: a running game is left first.
+    if (net_player_count != 0)
+        leave_network_game();
+    press_reader_begin(setup_presses);
+    network_setup_run(hooks);
+    press_reader_end(setup_presses);
 }

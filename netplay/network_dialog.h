@@ -36,8 +36,9 @@ void network_dialog_with(const SetupHooks& hooks);
 int connect_progress_dot();
 
 // The hooks the game's set-up runs with: notices as message boxes with one
-// OK button, given up while KEY_TILDE is held or once the program is asked
-// to end, progress dots, and the dialog input's sleep.
+// OK button, given up after a press of KEY_TILDE made during the set-up's
+// waits, while it is held, or once the program is asked to end, progress
+// dots, and the dialog input's sleep.
 extern const SetupHooks GAME_SETUP_HOOKS;
 void show_setup_notice(int notice);
 void show_setup_notice_about(int notice, const char* detail);

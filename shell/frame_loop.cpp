@@ -30,18 +30,18 @@ void show_fixed_layers() {
 }  // namespace
 
 void console_key_step() {
-    if (key[KEY_MINUS_PAD])
+    for (int n = take_presses(frame_state.play_keys, KEY_MINUS_PAD); n > 0; n--)
         console_visible = 1 - console_visible;
 }
 
 void position_key_step() {
-    if (!key[KEY_ASTERISK])
-        return;
-    char line[64];
-    std::snprintf(line, sizeof line, "X position: %i", static_cast<int>(player(1).x));
-    console_add(line);
-    std::snprintf(line, sizeof line, "Y position: %i", static_cast<int>(player(1).y));
-    console_add(line);
+    for (int n = take_presses(frame_state.play_keys, KEY_ASTERISK); n > 0; n--) {
+        char line[64];
+        std::snprintf(line, sizeof line, "X position: %i", static_cast<int>(player(1).x));
+        console_add(line);
+        std::snprintf(line, sizeof line, "Y position: %i", static_cast<int>(player(1).y));
+        console_add(line);
+    }
 }
 
 void draw_frame() {

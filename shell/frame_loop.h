@@ -7,9 +7,9 @@
 // console panel, all into the back buffer.
 void draw_frame();
 
-// Frame step: keypad - switches the console panel, in every frame it is down.
+// Frame step: keypad - switches the console panel once per press.
 void console_key_step();
-// Frame step: keypad * prints the local position into the console.
+// Frame step: keypad * prints the local position into the console once per press.
 void position_key_step();
 
 // Runs frames until quit_requested is 1.

@@ -2,6 +2,7 @@
 // runs the network game set-up, "Quit" ends the game after this frame.
 #include "shell/pause_menu.h"
 
+#include "game/frame_state.h"
 #include "game/game_dialogs.h"
 #include "netplay/network_dialog.h"
 #include "shell/network_front.h"
@@ -11,7 +12,8 @@
 #include <allegro.h>
 
 void pause_menu_step() {
-    if (!key[KEY_F12])
+    // Presses that came together open the menu once.
+    if (take_presses(frame_state.play_keys, KEY_F12) == 0)
         return;
     switch (run_dialog_form(PAUSE_DIALOG)) {
     case PAUSE_LEVEL_EDITOR:

@@ -1,7 +1,7 @@
-// The pause menu, opened from the frame loop while F12 is down.
+// The pause menu, opened from the frame loop by a press of F12.
 #pragma once
 
-// Frame step: with key[KEY_F12] down, runs the "Paused" dialog over the
-// frozen game picture and acts on its result. Read in every frame, so a
-// held F12 opens the menu again in the next frame.
+// Frame step: after a press of KEY_F12, runs the "Paused" dialog over the
+// frozen game picture and acts on its result. A press opens the menu once,
+// however long F12 is held.
 void pause_menu_step();

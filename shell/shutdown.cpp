@@ -6,6 +6,7 @@
 #include "game/program.h"
 #include "net/netlib.h"
 #include "netplay/network_tick.h"
+#include "ui/press_latch.h"
 
 void shut_down() {
     release_items(tileset_data);
@@ -21,5 +22,6 @@ void shut_down() {
     remove_int(network_tick);
     // Closes every connection and channel and stops every started driver.
     netlib_stop();
+    latch_remove();
     allegro_exit();
 }

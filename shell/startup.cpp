@@ -11,6 +11,7 @@
 #include "shell/display_hint.h"
 #include "shell/network_settings.h"
 #include "shell/player_folder.h"
+#include "ui/press_latch.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -44,6 +45,7 @@ constexpr DisplayAttempt DISPLAY_ATTEMPTS[] = {
 // They only raise the flag: open dialogs and the frame loop act on it.
 void close_button_pressed() {
     close_requested = 1;
+    latch_wake();  // a dialog waiting for input looks at once
 }
 
 // After a failure that a missing display explains.
@@ -105,6 +107,8 @@ int start_up(const GamePaths& paths) {
         return fail("Error installing keyboard driver!");
     if (install_mouse() == -1)
         return fail("Error installing mouse driver!");
+    // From here on every press is latched as it happens.
+    latch_install();
     if (netlib_start() != 0)
         return fail("Error initialising network drivers!");
     read_network_settings();

@@ -3,6 +3,7 @@
 #include "ui/dialog_input.h"
 
 #include "ui/dialog_context.h"
+#include "ui/press_latch.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ const DialogInput* current = &ALLEGRO_DIALOG_INPUT;
 const DialogInput ALLEGRO_DIALOG_INPUT = {
     allegro_mouse_x,      allegro_mouse_y,      allegro_mouse_b, allegro_key_down,
     allegro_keypressed,   allegro_readkey,      allegro_clear_keybuf,
-    allegro_show_pointer, allegro_present,      allegro_sleep,   allegro_create_bitmap,
-    allegro_closing,
+    allegro_show_pointer, allegro_present,      allegro_sleep,   latch_wait,
+    allegro_create_bitmap, allegro_closing,
 };
 
 const DialogInput& dialog_input() { return *current; }

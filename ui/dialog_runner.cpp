@@ -1,16 +1,15 @@
 // The dialog runner's passes: restore the game picture, paint the frame and
-// every record, take one key for the focused field, present, poll the mouse,
-// KEY_TILDE and the close request.
+// every record, take one key for the focused field, present; then the
+// presses latched since the last look and the close request, and a wait for
+// the next input or frame when they end nothing.
 #include "ui/dialog_runner.h"
 
 #include "ui/dialog_context.h"
-#include "ui/dialog_hit_test.h"
 #include "ui/dialog_input.h"
-#include "ui/dialog_pause.h"
+#include "ui/dialog_session.h"
 #include "ui/text_entry.h"
 #include "ui/text_list.h"
 #include "ui/widgets.h"
-
 
 char dialog_entry_list[DIALOG_ENTRY_LIST_SIZE];
 
@@ -72,8 +71,8 @@ void draw_records(DialogLayout layout, std::span<const char> texts, int x1, int 
 
 }  // namespace
 
-int run_dialog(DialogLayout layout, std::span<const char> texts, int x1, int y1, int x2,
-               int y2) {
+int run_dialog_in(DialogSession& session, DialogLayout layout, std::span<const char> texts, int x1, int y1,
+                  int x2, int y2) {
     x1 = dialog_clamp_coord(x1);
     y1 = dialog_clamp_coord(y1);
     x2 = dialog_clamp_coord(x2);
@@ -97,33 +96,47 @@ int run_dialog(DialogLayout layout, std::span<const char> texts, int x1, int y1,
 
     char title[DIALOG_ITEM_BUFFER];
     text_list_get(texts.data(), texts.size(), title, sizeof title, 0);
+    // Only a key for the focused field changes what a pass paints; passes
+    // that would paint the same picture again are left out.
+    bool paint = true;
     for (;;) {
-        if (saved != nullptr)
-            blit(saved, target, 0, 0, 0, 0, saved->w, saved->h);
-        draw_frame(x1, y1, x2, y2, title);
-        draw_records(layout, texts, x1, y1, focus);
-        input.show_pointer(0);
-        input.present(target);
-        input.show_pointer(1);
+        if (paint) {
+            if (saved != nullptr)
+                blit(saved, target, 0, 0, 0, 0, saved->w, saved->h);
+            draw_frame(x1, y1, x2, y2, title);
+            draw_records(layout, texts, x1, y1, focus);
+            input.show_pointer(0);
+            input.present(target);
+            input.show_pointer(1);
+            paint = false;
+        }
 
-        // The button is a state: held over a control, it ends the dialog on
-        // the first pass.
-        const int hit = (input.mouse_b() & 1) ? dialog_hit_test(layout, x1, y1, texts) : 0;
-        if (hit < FIELD_HIT_BASE)
-            result = hit;
-        else
-            focus = hit - FIELD_HIT_BASE;
-        if (input.key_down(KEY_TILDE))
-            result = DIALOG_ABORTED;
+        // Read before the presses are looked at: one that comes while they
+        // are ends the wait at once.
+        const std::uint32_t seen = latch_events();
+        const std::uint32_t now = latch_now_ms();
+        result = dialog_pass_presses(session, layout, x1, y1, texts, focus, input.mouse_x(), input.mouse_y(), now);
         if (input.closing())
             result = DIALOG_CLOSED;
         if (result != 0)
             break;
-        dialog_pause(input);
+        if (input.keypressed() && dialog_control_is_field(layout, focus)) {
+            paint = true;
+            continue;
+        }
+        input.wait_input(seen, dialog_pass_wait_ms(session, now));
     }
 
     input.show_pointer(0);
     if (saved != nullptr)
         destroy_bitmap(saved);
+    return result;
+}
+
+int run_dialog(DialogLayout layout, std::span<const char> texts, int x1, int y1, int x2, int y2) {
+    DialogSession session;
+    dialog_session_begin(session);
+    const int result = run_dialog_in(session, layout, texts, x1, y1, x2, y2);
+    dialog_session_end(session);
     return result;
 }

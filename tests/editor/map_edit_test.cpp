@@ -1,6 +1,7 @@
 // The map editor's edits and their undo history: the value control within
 // 0 to 74, stamps, a held button as one edit, loads, the depth of the ring,
-// and the panel's passes with scripted clicks and the undo keys.
+// and the panel's passes with scripted presses: each press acts once, a held
+// value or view button repeats after the delay, and the undo keys.
 #include "editor/edit_history.h"
 #include "editor/editor_session.h"
 #include "editor/map_edit.h"
@@ -11,6 +12,7 @@
 #include "tests/game/test_art.h"
 #include "tests/ui/scripted_input.h"
 #include "ui/dialog_runner.h"
+#include "ui/press_latch.h"
 #include "world/world.h"
 
 #include <gtest/gtest.h>
@@ -73,10 +75,8 @@ protected:
         files_.push_back(dir_ + "/" + name);
         return files_.back();
     }
-    int act(MapEditorState& s, int result, int held = 0) {
-        EditorKeys keys;
-        keys.button_held = held;
-        return map_editor_act(s, result, keys);
+    int act(MapEditorState& s, int result, int repeated = 0) {
+        return map_editor_act(s, result, repeated);
     }
 
     TestArt art;
@@ -268,9 +268,7 @@ TEST_F(MapEdit, AHeldButtonIsOneEditAndTheRingKeeps256) {
     world_reset();
     edit_history_clear(editor_session.history);
     act(s, MAP_VALUE_RAISE, 0);
-    EditorKeys previous, undo_down;
-    undo_down.undo = 1;
-    map_editor_keys_step(s, undo_down, previous);
+    map_editor_key(s, {KEY_Z, PRESS_MOD_CTRL});
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 0);
     act(s, MAP_VALUE_RAISE, 1);
     EXPECT_EQ(edit_history_undo_count(editor_session.history), 1);
@@ -305,66 +303,79 @@ TEST_F(MapEdit, AHeldButtonIsOneEditAndTheRingKeeps256) {
     EXPECT_TRUE(world_is(*states[300]));
 }
 
-// The keys a test holds down, over the scripted mouse.
-std::set<int> held_keys;
-const DialogInput* script_table = nullptr;
-int held_key_down(int scancode) {
-    return held_keys.count(scancode) ? 1 : script_table->key_down(scancode);
-}
-
 class MapEditorPasses : public MapEdit {
 protected:
     void SetUp() override {
         MapEdit::SetUp();
-        held_keys.clear();
+        release_everything();
+        map_editor_panel_begin(panel_);
     }
-    // One pass of the editor with `steps` in force.
-    int pass(MapEditorState& s, std::vector<ScriptStep> steps, std::set<int> keys = {}) {
+    void TearDown() override {
+        dialog_session_end(panel_);
+        release_everything();
+        MapEdit::TearDown();
+    }
+    // One pass of the editor with `steps` in force; the panel's session
+    // goes on from one pass to the next, as it does in the editor.
+    int pass(MapEditorState& s, std::vector<ScriptStep> steps) {
         script_ = std::make_unique<Script>();
+        script_->continues = true;
         script_->steps = std::move(steps);
         use_script(*script_);
-        script_table = &dialog_input();
-        keyed_ = *script_table;
-        keyed_.key_down = held_key_down;
-        set_dialog_input(&keyed_);
-        held_keys = std::move(keys);
-        const int go_on = map_editor_pass(s, previous_);
+        const int go_on = map_editor_pass(s, panel_);
         EXPECT_EQ(script_->ran_out, 0);
         return go_on;
     }
+    // Steps of `ms` each with the button held at `at`.
+    static std::vector<ScriptStep> held_for(const int* at, int steps) {
+        return std::vector<ScriptStep>(steps, click(at));
+    }
+    static ScriptStep with_keys(ScriptStep step, std::set<int> keys) {
+        step.held = std::move(keys);
+        return step;
+    }
     std::unique_ptr<Script> script_;
-    DialogInput keyed_{};
-    EditorKeys previous_;
+    DialogSession panel_;
 };
 
-TEST_F(MapEditorPasses, ClicksEditAndHeldRepeatsAreOneUndo) {
+TEST_F(MapEditorPasses, APressActsOnceAndAHoldRepeatsAfterTheDelayAsOneUndo) {
     MapEditorState s;
     EXPECT_EQ(pass(s, {click(RAISE_AT)}), 1);
-    EXPECT_EQ(pass(s, {click(RAISE_AT)}), 1);  // still held: a repeat
-    EXPECT_EQ(pass(s, {click(RAISE_AT)}), 1);
+    EXPECT_EQ(world_map.layer1[EDIT_CELL], 1);
+    // Still held: nothing more until 300 ms after the press, then a repeat
+    // at each pass.
+    const std::uint32_t pressed = script_now();
+    EXPECT_EQ(pass(s, held_for(RAISE_AT, 12)), 1);
+    EXPECT_EQ(world_map.layer1[EDIT_CELL], 2);
+    EXPECT_GE(script_now() - pressed, static_cast<std::uint32_t>(PRESS_REPEAT_DELAY_MS));
+    EXPECT_LT(script_now() - pressed, static_cast<std::uint32_t>(PRESS_REPEAT_DELAY_MS + SCRIPT_STEP_MS));
+    EXPECT_EQ(pass(s, held_for(RAISE_AT, 2)), 1);
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 3);
-    EXPECT_EQ(pass(s, {idle(), click(RAISE_AT)}), 1);  // released, then a new click
+    EXPECT_EQ(edit_history_undo_count(editor_session.history), 1) << "the press and its repeats are one edit";
+    EXPECT_EQ(pass(s, {idle(), click(RAISE_AT)}), 1);  // released, then a new press
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 4);
     EXPECT_EQ(edit_history_undo_count(editor_session.history), 2);
 
     // Ctrl+Z while the panel waits ends its run and undoes at once; held
     // on, it undoes no more.
-    EXPECT_EQ(pass(s, {idle(), idle()}, {KEY_LCONTROL, KEY_Z}), 1);
+    EXPECT_EQ(pass(s, {idle(), with_keys(idle(), {KEY_LCONTROL, KEY_Z})}), 1);
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 3);
-    EXPECT_EQ(pass(s, {idle(), click(ACTIVE_C_AT)}, {KEY_LCONTROL, KEY_Z}), 1);
+    EXPECT_EQ(pass(s, {with_keys(idle(), {KEY_LCONTROL, KEY_Z}), with_keys(click(ACTIVE_C_AT), {KEY_LCONTROL, KEY_Z})}),
+              1);
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 3);
     EXPECT_EQ(s.active_layer, ACTIVE_COLLISION) << "a held Ctrl+Z keeps the panel working";
     // KEY_TILDE ends the runs that nothing else ends.
-    EXPECT_EQ(pass(s, {idle(), tilde()}, {KEY_RCONTROL, KEY_Z}), 1);  // the same press: no undo
+    EXPECT_EQ(pass(s, {with_keys(idle(), {KEY_RCONTROL, KEY_Z}), tilde()}), 1) << "the same press of Z: no undo";
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 3);
-    EXPECT_EQ(pass(s, {idle(), tilde()}, {KEY_RCONTROL}), 1) << "Ctrl alone, released Z";
+    EXPECT_EQ(pass(s, {with_keys(idle(), {KEY_RCONTROL}), tilde()}), 1) << "Ctrl alone, released Z";
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 3);
-    EXPECT_EQ(pass(s, {idle(), idle()}, {KEY_RCONTROL, KEY_Z}), 1);
+    EXPECT_EQ(pass(s, {idle(), with_keys(idle(), {KEY_RCONTROL, KEY_Z})}), 1);
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 0);
     // Z or Y without Ctrl does nothing; Ctrl+Y redoes.
-    EXPECT_EQ(pass(s, {idle(), click(ACTIVE_2_AT)}, {KEY_Y}), 1);
+    EXPECT_EQ(pass(s, {idle(), with_keys(click(ACTIVE_2_AT), {KEY_Y})}), 1);
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 0);
-    EXPECT_EQ(pass(s, {idle(), idle()}, {KEY_LCONTROL, KEY_Y}), 1);
+    EXPECT_EQ(s.active_layer, 2);
+    EXPECT_EQ(pass(s, {idle(), with_keys(idle(), {KEY_LCONTROL, KEY_Y})}), 1);
     EXPECT_EQ(world_map.layer1[EDIT_CELL], 3);
     EXPECT_EQ(pass(s, {idle(), click(TOGGLE_2_AT)}), 1);
     EXPECT_EQ(layer_visible[1], 0);
@@ -388,7 +399,7 @@ TEST_F(MapEditorPasses, StatusLineValuePictureStampAndClose) {
     script.steps = {click(STAMP_1_AT)};
     script.on_present = look;
     use_script(script);
-    ASSERT_EQ(map_editor_pass(s, previous_), 1);
+    ASSERT_EQ(map_editor_pass(s, panel_), 1);
     char text[64];
     format_status_line(text, sizeof text);
     EXPECT_EQ(std::string(text), "Map X = 26, Map Y = 25");

@@ -210,10 +210,12 @@ TEST_F(PrefabEditor, SaveLoadAndTheSelectionAfterASmallerPrefab) {
     EXPECT_EQ(state_.selected_cell, 2);
 
     // A missing file: the reader's box, then "File not found" at the same
-    // place, which the held button closes too; slot 1 stays.
+    // place; the click that closed the first does not close the second, a
+    // click of its own does. Slot 1 stays.
     const Prefab kept = prefab_slots[0];
     EXPECT_EQ(pass(then(then({click(LOAD), idle()}, typed("none.pfb")),
-                        {click(PROMPT_OK), idle(), click(MESSAGE_OK_BUTTON)}),
+                        {click(PROMPT_OK), idle(), click(MESSAGE_OK_BUTTON), click(MESSAGE_OK_BUTTON), idle(),
+                         click(MESSAGE_OK_BUTTON)}),
                    4),
               1);
     EXPECT_EQ(prefab_slots[0], kept);
@@ -223,9 +225,9 @@ TEST_F(PrefabEditor, SaveLoadAndTheSelectionAfterASmallerPrefab) {
 }
 
 TEST_F(PrefabEditor, SavingWhereNoFileCanBeMadeShowsBothBoxes) {
-    // The writer's box and "Error saving file".
+    // The writer's box and "Error saving file", each closed by a click of its own.
     EXPECT_EQ(pass(then(then({click(SAVE), idle()}, typed("no/such/dir/p.pfb")),
-                        {click(PROMPT_OK), idle(), click(MESSAGE_OK_BUTTON)}),
+                        {click(PROMPT_OK), idle(), click(MESSAGE_OK_BUTTON), idle(), click(MESSAGE_OK_BUTTON)}),
                    4),
               1);
 }

@@ -1,4 +1,5 @@
-// Frame steps without a display: the play keys and one whole drawn frame.
+// Frame steps without a display: the play keys, once per press, and one
+// whole drawn frame.
 #include "game/console.h"
 #include "game/frame_pacing.h"
 #include "game/frame_state.h"
@@ -7,6 +8,7 @@
 #include "game/renderer.h"
 #include "shell/frame_loop.h"
 #include "tests/game/test_art.h"
+#include "tests/ui/scripted_input.h"
 #include "world/cell_index.h"
 #include "world/world.h"
 
@@ -20,13 +22,12 @@ namespace {
 class Frame : public ::testing::Test {
 protected:
     void SetUp() override {
+        release_everything();
         world_reset();
         game_setup();
         console_visible = 0;
-        release_keys();
     }
-    void TearDown() override { release_keys(); }
-    static void release_keys() { std::memset(const_cast<char*>(key), 0, KEY_MAX); }
+    void TearDown() override { release_everything(); }
     static std::string line(int n) {
         char text[CONSOLE_LINE_SIZE];
         console_line(n, text, sizeof text);
@@ -35,31 +36,51 @@ protected:
     TestArt art;
 };
 
-TEST_F(Frame, ConsoleKeyTogglesInEveryFrameItIsDown) {
-    struct Case { int frames_down; int visible_after; } cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {6, 0}};
+TEST_F(Frame, ConsoleKeyTogglesOncePerPressHoweverLongItIsHeld) {
+    struct Case {
+        const char* name;
+        int presses;
+        int frames_held;  // each press; 0: pressed and released before the frame looks
+        int visible_after;
+    } cases[] = {
+        {"no press", 0, 0, 0},
+        {"a 1 ms tap", 1, 0, 1},
+        {"held for one frame", 1, 1, 1},
+        {"held for six frames", 1, 6, 1},
+        {"two taps within one frame", 2, 0, 0},
+        {"three presses of two frames", 3, 2, 1},
+    };
     for (const Case& c : cases) {
         console_visible = 0;
-        key[KEY_MINUS_PAD] = 1;
-        for (int i = 0; i < c.frames_down; i++)
-            console_key_step();
-        key[KEY_MINUS_PAD] = 0;
+        for (int p = 0; p < c.presses; p++) {
+            press_key(KEY_MINUS_PAD);
+            for (int f = 0; f < c.frames_held; f++)
+                console_key_step();
+            release_key(KEY_MINUS_PAD);
+        }
         console_key_step();
-        EXPECT_EQ(console_visible, c.visible_after) << c.frames_down << " frames down";
+        console_key_step();
+        EXPECT_EQ(console_visible, c.visible_after) << c.name;
     }
 }
 
-TEST_F(Frame, PositionKeyPrintsTwoLinesPerFrameHeld) {
+TEST_F(Frame, PositionKeyPrintsTwoLinesPerPress) {
     player(1).x = -42;
     player(1).y = 13;
     position_key_step();
     EXPECT_EQ(console_count, 2);
-    key[KEY_ASTERISK] = 1;
+    press_key(KEY_ASTERISK);  // held over two frames: one print
     position_key_step();
     position_key_step();
-    EXPECT_EQ(console_count, 6);
+    EXPECT_EQ(console_count, 4);
+    release_key(KEY_ASTERISK);
+    tap_key(KEY_ASTERISK);  // two taps before a frame looks: two prints
+    tap_key(KEY_ASTERISK);
+    position_key_step();
+    EXPECT_EQ(console_count, 8);
     EXPECT_EQ(line(2), "X position: -42");
     EXPECT_EQ(line(3), "Y position: 13");
-    EXPECT_EQ(line(5), "Y position: 13");
+    EXPECT_EQ(line(7), "Y position: 13");
 }
 
 TEST_F(Frame, OneFrameMovesDrawsAndShowsThePanel) {
@@ -67,7 +88,7 @@ TEST_F(Frame, OneFrameMovesDrawsAndShowsThePanel) {
     world_layer(4).fill(2);
     world_layer(2)[cell_index(-6, 1, 26, 25)] = 3;  // under the player after one step right
     key[KEY_RIGHT] = 1;
-    key[KEY_MINUS_PAD] = 1;
+    press_key(KEY_MINUS_PAD);
     draw_frame();
     EXPECT_EQ(player(1).x, -6);
     EXPECT_EQ(player(1).frame, FRAME_WALK_FIRST);
@@ -83,7 +104,7 @@ TEST_F(Frame, OneFrameMovesDrawsAndShowsThePanel) {
     // flags of the other layers are put back to 1 every frame.
     key[KEY_RIGHT] = 0;
     key[KEY_LEFT] = 1;
-    key[KEY_MINUS_PAD] = 0;
+    release_key(KEY_MINUS_PAD);
     layer_visible = {0, 0, 0, 0, 0, 0};
     draw_frame();
     EXPECT_EQ(layer_visible, (LayerFlags{1, 1, 1, 1, 1, 1}));

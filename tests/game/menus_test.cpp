@@ -65,12 +65,12 @@ void PrintTo(const Case& c, std::ostream* out) {
 class Menus : public ::testing::Test {
 protected:
     void SetUp() override {
+        release_everything();
         world_reset();
         game_setup();
         console_visible = 0;
         quit_requested = 0;
         close_requested = 0;
-        release_keys();
         std::strcpy(player(1).name, "old");
         std::strcpy(player(1).chat, "old");
     }
@@ -78,15 +78,15 @@ protected:
         set_dialog_input(nullptr);
         quit_requested = 0;
         close_requested = 0;
-        release_keys();
+        release_everything();
     }
-    static void release_keys() { std::memset(const_cast<char*>(key), 0, KEY_MAX); }
 
-    // Runs `count` frames' steps with the keys down and the script in use.
+    // Runs `count` frames' steps with the script in use, after a press of
+    // each key of `down`, held through the frames.
     void frames(Script& script, std::initializer_list<int> down, int count = 1) {
-        for (int k : down)
-            key[k] = 1;
         use_script(script);
+        for (int k : down)
+            press_key(k);
         for (int i = 0; i < count; i++)
             draw_frame();
     }
@@ -99,24 +99,25 @@ struct StartMenuCase {
     Steps steps;
     int quit;
     const char* player_name;
-    int passes;  // of both dialogs; the name entry's first pass sees the main menu's last step
+    int passes;  // of both dialogs: the first of each, then one for each typed key
 };
 
 std::vector<StartMenuCase> start_menu_cases() {
     return {
         {"Quit skips the name entry", {click(MAIN_QUIT)}, 1, "old", 1},
-        {"a close in the main menu", {{}, closed()}, 1, "old", 2},
+        {"a close in the main menu", {{}, closed()}, 1, "old", 1},
         {"Start Game, a name, OK", then(then({click(START_GAME)}, typed("Ada 7")), {click(NAME_OK)}), 0, "Ada 7",
-         9},
-        {"OK with nothing typed", {click(START_GAME), {}, click(NAME_OK)}, 0, "", 4},
-        {"KEY_TILDE held aborts both dialogs", {tilde()}, 0, "", 2},
-        {"KEY_TILDE keeps the typed name", then(then({click(START_GAME)}, typed("Cy")), {tilde()}), 0, "Cy", 6},
+         7},
+        {"OK with nothing typed", {click(START_GAME), {}, click(NAME_OK)}, 0, "", 2},
+        // The press that aborted the main menu is not the name entry's.
+        {"KEY_TILDE aborts one dialog per press", {tilde(), tilde(), {}, tilde()}, 0, "", 2},
+        {"KEY_TILDE keeps the typed name", then(then({click(START_GAME)}, typed("Cy")), {tilde()}), 0, "Cy", 4},
         {"40 characters keep 36", then(then({click(START_GAME)}, typed(LONG_TEXT)), {click(NAME_OK)}), 0,
-         "abcdefghijklmnopqrstuvwxyz0123456789", 44},
+         "abcdefghijklmnopqrstuvwxyz0123456789", 42},
         // The field's item ends at the '$'; the next keys go on item 0.
         {"a typed '$' never reaches the name", then(then({click(START_GAME)}, typed("Al$ex")), {click(NAME_OK)}),
-         0, "Alex", 9},
-        {"a close in the name entry", then(then({click(START_GAME)}, typed("Di")), {closed()}), 1, "Di", 6},
+         0, "Alex", 7},
+        {"a close in the name entry", then(then({click(START_GAME)}, typed("Di")), {closed()}), 1, "Di", 4},
     };
 }
 
@@ -167,13 +168,13 @@ struct PauseMenuCase {
 std::vector<PauseMenuCase> pause_menu_cases() {
     constexpr int DRIVER_CANCEL[] = {290, 275};
     return {
-        {"Continue", {click(CONTINUE)}, 0, 2},
+        {"Continue", {click(CONTINUE)}, 0, 1},
         // The map editor's panel opens over the map; its "Continue" returns.
-        {"Level Editor, then the editor's Continue", {click(LEVEL_EDITOR), {}, click(MAP_EDITOR_CONTINUE)}, 0, 5},
+        {"Level Editor, then the editor's Continue", {click(LEVEL_EDITOR), {}, click(MAP_EDITOR_CONTINUE)}, 0, 2},
         // The network set-up's first dialog opens; its "Cancel" leads back.
-        {"Network, then Cancel", {click(NETWORK), {}, click(DRIVER_CANCEL)}, 0, 5},
-        {"KEY_TILDE", {tilde()}, 0, 2},
-        {"Quit", {click(PAUSE_QUIT_AT)}, 1, 2},
+        {"Network, then Cancel", {click(NETWORK), {}, click(DRIVER_CANCEL)}, 0, 2},
+        {"KEY_TILDE", {tilde()}, 0, 1},
+        {"Quit", {click(PAUSE_QUIT_AT)}, 1, 1},
     };
 }
 
@@ -194,15 +195,31 @@ TEST_P(PauseMenu, ResultsAndTheRestOfTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Menus, PauseMenu, ::testing::ValuesIn(pause_menu_cases()), case_name<PauseMenuCase>);
 
-TEST_F(Menus, PauseMenuOpensInEveryFrameF12IsDownAndOnlyThen) {
+TEST_F(Menus, PauseMenuOpensOncePerPressOfF12) {
     Script none;
     frames(none, {}, 3);
-    EXPECT_EQ(none.passes, 0);
+    EXPECT_EQ(none.openings, 0);
 
-    Script held;  // the button held over "Continue" ends every opening at once
-    held.steps = {click(CONTINUE)};
-    frames(held, {KEY_F12}, 3);
-    EXPECT_EQ(held.passes, 3);
+    // A tap too short for any frame to see F12 down, and a hold over three
+    // frames: one opening each, ended by a click on "Continue".
+    for (bool tap : {true, false}) {
+        Script script;
+        script.steps = {{}, click(CONTINUE)};
+        use_script(script);
+        press_key(KEY_F12);
+        if (tap)
+            release_key(KEY_F12);
+        for (int i = 0; i < 3; i++)
+            draw_frame();
+        EXPECT_EQ(script.openings, 1) << (tap ? "tap" : "hold");
+        EXPECT_EQ(script.ran_out, 0) << (tap ? "tap" : "hold");
+        release_key(KEY_F12);
+    }
+    // Pressed again, it opens again.
+    Script again;
+    again.steps = {{}, click(CONTINUE)};
+    frames(again, {KEY_F12}, 2);
+    EXPECT_EQ(again.openings, 1);
     EXPECT_EQ(quit_requested, 0);
 }
 
@@ -256,13 +273,16 @@ TEST_P(CloseInAMenu, EndsItAndTheGame) {
     const int menu_key = GetParam();
     Script script;
     script.steps = then(typed("zz"), {closed()});
-    // The window is closed while the dialog shows its last pass.
-    const int last = static_cast<int>(script.steps.size()) - 1;
+    // The window is closed while the dialog shows what was typed (the chat
+    // line's first pass takes one key, the second the other; the pause menu
+    // has no field and shows one pass).
+    const int last = menu_key == KEY_T ? 1 : 0;
     script.on_present = [&](BITMAP*, int pass) {
         if (pass == last)
             close_requested = 1;
     };
     frames(script, {menu_key});
+    EXPECT_EQ(script.passes, last + 1) << menu_key;
     EXPECT_EQ(quit_requested, 1) << menu_key;
     EXPECT_EQ(std::string(player(1).chat), "old") << menu_key;
     EXPECT_EQ(console_count, 2) << menu_key;

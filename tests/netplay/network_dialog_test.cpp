@@ -95,7 +95,7 @@ protected:
         world_reset();
         game_setup();
         quit_requested = 0;
-        std::memset(const_cast<char*>(key), 0, KEY_MAX);
+        release_everything();
         net_game_init(net_game, &player_records);
         ASSERT_EQ(netlib_start(), 0);
         notices.clear();
@@ -108,7 +108,7 @@ protected:
         netlib_stop();
         set_dialog_input(nullptr);
         quit_requested = 0;
-        std::memset(const_cast<char*>(key), 0, KEY_MAX);
+        release_everything();
     }
 
     // Every remote record active at odd values, as a stale game would leave them.
@@ -153,11 +153,23 @@ TEST_F(NetworkDialog, EndingsThatChangeNothingOrFail) {
          flow({to_address(), typed(" "), one(click(ADDRESS_CONTINUE)), one(click(BOX_OK)), one(click(BOX_OK)),
                one(click(BOX_OK))}),
          {NOTICE_CLIENT_STARTS, NOTICE_ERROR, NOTICE_FAILED}, 1},
-        {"the abort key while the server waits", then(to_server_wait("2"), tilde()),
+        // The press that gave the wait up is not the failure notice's: a
+        // click of its own closes it.
+        {"the abort key while the server waits", then(then(then(to_server_wait("2"), tilde()), {}), click(BOX_OK)),
+         {NOTICE_SERVER_STARTS, NOTICE_FAILED}, 1},
+        {"a 1 ms tap of the abort key while the server waits",
+         then(then(then(to_server_wait("3"), [] {
+                            ScriptStep tap;
+                            tap.keys = {scan_key(KEY_TILDE, '`')};
+                            return tap;
+                        }()),
+                   {}),
+              click(BOX_OK)),
          {NOTICE_SERVER_STARTS, NOTICE_FAILED}, 1},
         {"a close request while the server waits", then(to_server_wait("5"), closed()),
          {NOTICE_SERVER_STARTS, NOTICE_FAILED}, 1},
-        {"the abort key while the client connects", then(to_client_wait("127.0.0.1:9"), tilde()),
+        {"the abort key while the client connects",
+         then(then(then(to_client_wait("127.0.0.1:9"), tilde()), {}), click(BOX_OK)),
          {NOTICE_CLIENT_STARTS, NOTICE_FAILED}, 1},
     };
     for (const Case& c : cases) {
@@ -312,7 +324,7 @@ TEST_F(NetworkDialog, NetworkWhileAGameRunsLeavesItFirst) {
     Script script;
     script.steps = {{}, click(PAUSE_NETWORK_AT), {}, click(DRIVER_CANCEL)};
     use_script(script);
-    key[KEY_F12] = 1;
+    press_key(KEY_F12);
     draw_frame();
     EXPECT_EQ(script.ran_out, 0);
     EXPECT_EQ(net_player_count, 0);
@@ -327,7 +339,7 @@ TEST_F(NetworkDialog, QuitLeavesTheNetworkGameFirst) {
     Script script;
     script.steps = {{}, click(PAUSE_QUIT_AT)};
     use_script(script);
-    key[KEY_F12] = 1;
+    press_key(KEY_F12);
     draw_frame();
     EXPECT_EQ(quit_requested, 1);
     EXPECT_EQ(net_player_count, 0);

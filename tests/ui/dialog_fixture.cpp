@@ -1,6 +1,8 @@
 // The headless dialog fixture: back buffer and in-memory datafiles.
 #include "tests/ui/dialog_fixture.h"
 
+#include "tests/ui/scripted_input.h"
+
 namespace {
 
 BITMAP* filled(int w, int h, int colour) {
@@ -20,6 +22,7 @@ void set_item(DATAFILE& item, BITMAP* bmp) {
 
 void DialogTest::SetUp() {
     headless_allegro(16);
+    release_everything();  // nothing an earlier test held stays down
     game = makecol(0, 128, 0);
     backdrop = makecol(0, 0, 255);
     red = makecol(255, 0, 0);
@@ -55,6 +58,7 @@ void DialogTest::SetUp() {
 }
 
 void DialogTest::TearDown() {
+    release_everything();
     set_dialog_input(nullptr);
     set_dialog_context(nullptr);
     global_data = nullptr;

@@ -1,9 +1,11 @@
 // The dialog runner driven by scripted input: results, focus, keys, empty
-// fields on opening, the frame and widgets it paints, and the saved picture.
+// fields on opening, the frame and widgets it paints, the saved picture, and
+// passes painted only when a key changes what the dialog shows.
 #include "tests/ui/dialog_fixture.h"
 #include "tests/ui/scripted_input.h"
 #include "ui/dialog_hit_test.h"
 #include "ui/dialog_runner.h"
+#include "ui/press_latch.h"
 #include "ui/text_list.h"
 
 #include <cstdint>
@@ -72,21 +74,35 @@ TEST_F(DialogRunner, AClickEndsTheDialogWithTheControlNumber) {
         Script script;
         script.steps = {hover(c.at), hover(c.at), click(c.at)};
         EXPECT_EQ(run(script), c.result) << c.name;
-        EXPECT_EQ(script.passes, 3) << c.name;  // a button that is up does nothing
-        EXPECT_EQ(script.pauses, 2) << c.name;  // a pause between passes, none after
+        EXPECT_EQ(script.waits, 2) << c.name;   // a button that is up does nothing
+        EXPECT_EQ(script.passes, 1) << c.name;  // and shows nothing new
         EXPECT_EQ(script.ran_out, 0) << c.name;
         EXPECT_EQ(script.pointer_shown, 0) << c.name << ": the pointer is hidden on return";
         EXPECT_EQ(script.pointer_hidden_at_present, 1) << c.name;
     }
 }
 
-TEST_F(DialogRunner, AHeldButtonEndsEveryOpeningOnItsFirstPass) {
+TEST_F(DialogRunner, AButtonHeldIntoTheNextOpeningEndsItOnlyWhenPressedAgain) {
     Script script;
     script.steps = {click(BUTTON_AT)};
-    for (int opening = 1; opening <= 3; opening++) {
-        EXPECT_EQ(run(script), 1);
-        EXPECT_EQ(script.passes, opening);
+    EXPECT_EQ(run(script), 1);
+    // Opened again and again with the button still down: every opening
+    // waits until the script ends (KEY_TILDE then) or a new press comes.
+    for (int opening = 2; opening <= 3; opening++) {
+        Script again;
+        again.continues = true;
+        again.steps = {click(BUTTON_AT), click(BUTTON_AT)};
+        EXPECT_EQ(run(again), DIALOG_ABORTED) << opening;
+        EXPECT_EQ(again.ran_out, 1) << opening;
+        release_everything();
+        latch_button(PRESS_MOUSE_LEFT, true, BUTTON_AT[0], BUTTON_AT[1], script_now());
     }
+    Script pressed_again;
+    pressed_again.continues = true;
+    pressed_again.steps = {click(BUTTON_AT), hover(BUTTON_AT), click(BUTTON_AT)};
+    EXPECT_EQ(run(pressed_again), 1);
+    EXPECT_EQ(pressed_again.waits, 2);
+    EXPECT_EQ(pressed_again.ran_out, 0);
 }
 
 TEST_F(DialogRunner, TildeAbortsEvenWithTheButtonDownOverAControl) {
@@ -113,7 +129,7 @@ TEST_F(DialogRunner, ACloseRequestEndsTheDialogWhateverElseIsDown) {
         Script script;
         script.steps = {hover(BUTTON_AT), c.step};
         EXPECT_EQ(run(script), DIALOG_CLOSED) << c.name;
-        EXPECT_EQ(script.passes, 2) << c.name;
+        EXPECT_EQ(script.waits, 1) << c.name;
         EXPECT_EQ(script.ran_out, 0) << c.name;
     }
 }
@@ -122,15 +138,15 @@ TEST_F(DialogRunner, AClickOnAFieldMovesTheFocusAndNeverEndsTheDialog) {
     Script script;
     // The first control is a button: keys wait in the queue until a field is clicked.
     script.steps = {keys("a"), click(FIELD1_AT), keys("b"), {}, click(FIELD0_AT), keys("c"),
-                    click(FIELD0_AT), click(BUTTON_AT)};
-    int read_before_click = -1;
+                    click(FIELD0_AT), {}, click(BUTTON_AT)};
+    int read_at_first_pass = -1;
     script.on_present = [&](BITMAP*, int pass) {
-        if (pass == 1)
-            read_before_click = script.keys_read;
+        if (pass == 0)
+            read_at_first_pass = script.keys_read;
     };
     EXPECT_EQ(run(script), 1);
-    EXPECT_EQ(read_before_click, 0);
-    EXPECT_EQ(script.passes, 8);
+    EXPECT_EQ(read_at_first_pass, 0);
+    EXPECT_EQ(script.passes, 4) << "the first pass and one for each key a field took";
     EXPECT_EQ(entry(0), "c");
     EXPECT_EQ(entry(1), "ab");
 }
@@ -139,11 +155,14 @@ TEST_F(DialogRunner, OneQueuedKeyAtMostPerPass) {
     Script script;
     ScriptStep first = click(FIELD0_AT);
     first.keys = {char_key('a'), char_key('b'), char_key('c'), char_key('d')};
+    std::vector<std::string> shown;
+    script.on_present = [&](BITMAP*, int) { shown.push_back(entry(0)); };
     script.steps = {first, {}, abort_step()};
     EXPECT_EQ(run(script), DIALOG_ABORTED);
-    // Pass 0 had no field focused yet; passes 1 and 2 took one key each.
-    EXPECT_EQ(entry(0), "ab");
-    EXPECT_EQ(script.queue.size(), 2u);
+    // Pass 0 had no field focused yet; then a pass for each key, one by one.
+    EXPECT_EQ(shown, (std::vector<std::string>{"", "a", "ab", "abc", "abcd"}));
+    EXPECT_EQ(script.keys_read, 4);
+    EXPECT_EQ(script.queue.size(), 0u);
 }
 
 TEST_F(DialogRunner, ALayoutWithoutFieldsTakesNoKeyFromTheQueue) {
@@ -162,9 +181,8 @@ TEST_F(DialogRunner, EveryDialogOpensWithEmptyFields) {
     script.keys_before_open = {char_key('q'), char_key('r')};  // discarded on opening
     script.steps = {click(FIELD0_AT), {}, abort_step()};
     int text_pixels = -1;
-    script.on_present = [&](BITMAP* picture, int pass) {
-        if (pass == 2)  // the fields after two passes with the focus on field 0
-            text_pixels = count_pixels(picture, X1 + 20, Y1 + 100, 300, 60, white);
+    script.on_present = [&](BITMAP* picture, int) {
+        text_pixels = count_pixels(picture, X1 + 20, Y1 + 100, 300, 60, white);
     };
     EXPECT_EQ(run(script), DIALOG_ABORTED);
     EXPECT_EQ(text_pixels, 0);
@@ -175,16 +193,17 @@ TEST_F(DialogRunner, EveryDialogOpensWithEmptyFields) {
 TEST_F(DialogRunner, TypedTextStaysInTheEntryListAndADollarSplitsItems) {
     Script script;
     script.steps = {click(FIELD1_AT), keys("x"), click(FIELD0_AT), keys("$"), {}, abort_step()};
-    int field1_text = -1;
-    script.on_present = [&](BITMAP* picture, int pass) {
-        if (pass == 5)
-            field1_text = count_pixels(picture, X1 + 20, Y1 + 140, 300, 20, white);
+    int field1_text = -1, passes_with_x = 0;
+    script.on_present = [&](BITMAP* picture, int) {
+        field1_text = count_pixels(picture, X1 + 20, Y1 + 140, 300, 20, white);
+        passes_with_x += field1_text > 0;
     };
     EXPECT_EQ(run(script), DIALOG_ABORTED);
     // Field 0's '$' ended its item there: field 1's "x" moved one item on.
     EXPECT_EQ(entry(0), "");
     EXPECT_EQ(entry(1), "");
     EXPECT_EQ(entry(2), "x");
+    EXPECT_EQ(passes_with_x, 1) << "field 1 showed its x until field 0's '$' came";
     EXPECT_EQ(field1_text, 0);
 }
 
@@ -244,7 +263,8 @@ TEST_F(DialogRunner, TheSavedGamePictureIsRestoredUnderTheDialogEachPass) {
         clear_to_color(back_buffer, game);
         Script script;
         script.fail_create_bitmap = c.fail_create;
-        script.steps = {{}, {}, abort_step()};
+        // The click on a field and the key typed into it make a second pass.
+        script.steps = {click(FIELD0_AT), keys("a"), abort_step()};
         int outside = -1, corner = -1;
         script.on_present = [&](BITMAP* picture, int pass) {
             if (pass == 1) {

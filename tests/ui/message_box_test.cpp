@@ -76,7 +76,7 @@ TEST_F(MessageBoxRun, ButtonsCloseTheBoxWithTheirNumbers) {
         use_script(script);
         const int result = message_box("Title", "Text\xAC", c.buttons);
         EXPECT_EQ(result, c.result == 0 ? DIALOG_ABORTED : c.result) << c.name;
-        EXPECT_EQ(script.passes, c.result == 0 ? 2 : 1) << c.name;
+        EXPECT_EQ(script.waits, c.result == 0 ? 1 : 0) << c.name;
     }
 }
 
