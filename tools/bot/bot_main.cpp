@@ -167,7 +167,10 @@ int main(int argc, char** argv) {
         server_gone = print_events();
         out.clear();
         const std::array<int, PLAYER_COUNT + 1> numbers = server_numbers();
-        log_changes(&seen, count, elapsed_ms(), &out, numbers.data());
+        // Until the server's first states the other records hold only the
+        // set-up's start values, seats nobody has taken among them: nothing
+        // of the others has been seen yet.
+        log_changes(&seen, rounds_seen > 0 ? count : 1, elapsed_ms(), &out, numbers.data());
         if (!out.empty())
             emit(out);
         if (!walk_told && walk_finished(options.walk, frame)) {
