@@ -4,7 +4,8 @@
 // one client, then a server for three with two clients: after a client
 // walks right, the server (and the other client) draw it where the two
 // scroll positions put it, and the client's standard output holds its
-// progress dots. The game's UDP port is fixed.
+// progress dots. The game's UDP port is fixed. Two games on the dedicated
+// server see names and chat and are told when it ends.
 #include "tests/e2e/dialog_frames.h"
 #include "tests/e2e/game_fixture.h"
 #include "tests/e2e/temp_dir.h"
@@ -245,6 +246,30 @@ public:
     bool shows_remote_at(int px) {
         return wait_for([&] { return sprite_at(*live_, px); }, 5000) && sprite_at(shot(), px);
     }
+    // T, the line and "Send": false when the chat line did not open, show
+    // the text or go away (each tried again a few times).
+    bool say(const std::string& text) {
+        bool opened = false;
+        for (int press = 0; press < 3 && !opened; press++)
+            opened = hold_key(display(), "t", 60) && wait_for([&] { return frame_shown(*live_, CHAT_FRAME); }, 1500);
+        if (!opened || !type_into(CHAT_TEXT, text))
+            return false;
+        for (int attempt = 0; attempt < 3; attempt++) {
+            if (!click_at(display(), SEND_BUTTON.x, SEND_BUTTON.y, 20) || !move_pointer(display(), PARK_X, PARK_Y))
+                return false;
+            if (wait_for([&] { return !frame_shown(*live_, CHAT_FRAME); }, 2000))
+                return true;
+        }
+        return false;
+    }
+    // Whether one of the console's lines 1 to 8 reads `text` (the console shown).
+    bool console_has(const std::string& text) {
+        for (int line = 1; line <= 8; line++)
+            if (text_mismatches(*live_, 292, 22 + 10 * line, text, Rgb{0, 255, 0}, 33, 8) == 0)
+                return true;
+        return false;
+    }
+    bool shows_console() { return show_console(*game_); }
     bool walk_right(int hold_ms) { return hold_key(display(), "Right", hold_ms); }
     Screenshot screenshot() { return shot(); }
     bool abort_key() { return hold_key(display(), "grave", 60); }
@@ -356,18 +381,24 @@ TEST_F(NetworkE2E, ThreePlayersThroughTheServer) {
 
 namespace {
 
-// The game joins a dedicated server as it joins a player's game: the
-// server (which plays no one) and a bot that waits, then walks right.
-TEST_F(NetworkE2E, TheGameJoinsADedicatedServerAndSeesTheBotWalk) {
-    // A port of the system's choosing, so as not to need the game's own.
+// A UDP port of the system's choosing, so as not to need the game's own.
+std::string free_port() {
     const int probe = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in bound{};
     bound.sin_family = AF_INET;
     socklen_t size = sizeof bound;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&bound), sizeof bound), 0);
+    if (bind(probe, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0)
+        return "";
     getsockname(probe, reinterpret_cast<sockaddr*>(&bound), &size);
     close(probe);
-    const std::string port = std::to_string(ntohs(bound.sin_port));
+    return std::to_string(ntohs(bound.sin_port));
+}
+
+// The game joins a dedicated server as it joins a player's game: the
+// server (which plays no one) and a bot that waits, then walks right.
+TEST_F(NetworkE2E, TheGameJoinsADedicatedServerAndSeesTheBotWalk) {
+    const std::string port = free_port();
+    ASSERT_FALSE(port.empty());
     const std::string dir = make_temp_dir("plm_hosting_e2e");
     ASSERT_FALSE(dir.empty());
     const std::vector<std::string> env = {"PATH=" + current_path()};
@@ -404,6 +435,62 @@ TEST_F(NetworkE2E, TheGameJoinsADedicatedServerAndSeesTheBotWalk) {
     server.send_signal(SIGTERM);
     EXPECT_EQ(server.wait(10000), 0);
     bot.stop();
+    remove_tree(dir);
+}
+
+// Two games on pelmira-server: one draws the other's name above her
+// sprite, a chat line typed in one shows in the other's console, and a
+// Ctrl-C of the server brings up the end of the game in both.
+TEST_F(NetworkE2E, TwoGamesOnADedicatedServerSeeNamesHearChatAndLearnOfItsEnd) {
+    const std::string port = free_port();
+    ASSERT_FALSE(port.empty());
+    const std::string dir = make_temp_dir("plm_hosting_e2e");
+    ASSERT_FALSE(dir.empty());
+    Process server({PLM_SERVER_BINARY, "--players", "2", "--port", port}, {"PATH=" + current_path()}, dir,
+                   dir + "/server.txt");
+    const std::vector<std::string> names = {"Ann", "Bob"};
+    for (const std::string& name : names) {
+        seats.push_back(std::make_unique<Seat>());
+        ASSERT_EQ(seats.back()->open(name), "") << name;
+        ASSERT_EQ(seats.back()->connect("127.0.0.1:" + port), "") << name;
+        ASSERT_EQ(seats.back()->confirm("Connected", "Press OK to start game"), "") << name;
+        ASSERT_TRUE(seats.back()->playing()) << name;
+    }
+    Seat& ann = *seats[0];
+    Seat& bob = *seats[1];
+
+    // Ann walks right; Bob draws her where she stands, her name centred
+    // above the sprite (3 pixels of gap, the font's 8 rows).
+    ASSERT_TRUE(ann.walk_right(400));
+    sleep_ms(300);
+    int x = 0;
+    ASSERT_TRUE(ann.printed_x(&x)) << "Ann's position print was not read";
+    ASSERT_LT(x, 0) << "Ann did not walk";
+    const int px = 0 - x + PLAYER_X;
+    ASSERT_TRUE(bob.shows_remote_at(px)) << "Bob does not draw Ann at " << px;
+    const int name_x = px + SPRITE / 2 - 8 * 3 / 2, name_y = PLAYER_Y - 3 - 8;
+    EXPECT_TRUE(bob.wait_for([&] { return text_mismatches(bob.live(), name_x, name_y, "Ann", WHITE, 3) == 0; }))
+        << "no \"Ann\" above her sprite";
+    const Screenshot seen = bob.screenshot();
+    EXPECT_EQ(text_mismatches(seen, name_x, name_y, "Ann", WHITE, 3), 0) << "no \"Ann\" above her sprite";
+    EXPECT_TRUE(bob.sprite_at(seen, px));
+
+    // Bob's chat line reaches Ann's console with his name.
+    ASSERT_TRUE(bob.say("hi Ann")) << "Bob's chat line did not go";
+    ASSERT_TRUE(ann.shows_console());
+    EXPECT_TRUE(ann.wait_for([&] { return ann.console_has("Bob: hi Ann"); }, 10000))
+        << "Ann's console never showed Bob's line";
+
+    // Ctrl-C of the server: both games say the server ended the game and
+    // play on.
+    server.send_signal(SIGINT);
+    EXPECT_EQ(server.wait(10000), 0);
+    for (int i = 0; i < 2; i++) {
+        Seat& seat = *seats[i];
+        EXPECT_EQ(seat.confirm("Network game", "The server ended the game."), "") << names[i];
+        EXPECT_TRUE(seat.wait_for([&] { return !frame_shown(seat.live(), BOX_FRAME); })) << names[i];
+        EXPECT_TRUE(seat.running()) << names[i];
+    }
     remove_tree(dir);
 }
 
