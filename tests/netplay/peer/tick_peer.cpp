@@ -205,6 +205,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     install_run_loss_from_environment();
+    Talk talk;
+    talk.on = getenv("PLM_TICK_TALK") != nullptr;
+    if (talk.on)
+        world_reset(world_model);  // the map to share; it empties the records too, so first
     start_players(player_records, count);
     player_records[0].y = static_cast<int16_t>(1 + 6 * id);
     is_client = client ? 1 : 0;
@@ -212,14 +216,11 @@ int main(int argc, char** argv) {
         netlib_stop();
         return 1;
     }
-    Talk talk;
-    talk.on = getenv("PLM_TICK_TALK") != nullptr;
     if (talk.on) {
         // 36 characters, as long as a name may be.
         std::string name = "player " + std::to_string(id) + " ";
         name.resize(EXT_TEXT_SIZE - 1, 'n');
         net_game_set_name(net_game, name.c_str());
-        world_reset(world_model);
         net_game.world = &world_model;
     }
     start_exchange(net_game, count);
