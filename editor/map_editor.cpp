@@ -7,6 +7,7 @@
 #include "editor/map_editor_panel.h"
 #include "editor/map_files.h"
 #include "editor/map_overlays.h"
+#include "editor/player_box.h"
 #include "editor/prefab_editor.h"
 #include "editor/tile_catalogue.h"
 #include "game/frame_pacing.h"
@@ -87,6 +88,30 @@ void draw_selection(const MapEditorState& state) {
     }
 }
 
+// While the collision grid is edited: its blocked cells outlined in red, and
+// where a player standing on the marker's cell is drawn (a cell higher than
+// the cell itself).
+void draw_collision_view(const MapEditorState& state) {
+    if (state.active_layer != ACTIVE_COLLISION)
+        return;
+    VisitedCell cells[MAP_CAPACITY];
+    const int count = world_visit(world_map, editor_view_x, editor_view_y, cells);
+    const int red = makecol(255, 0, 0);
+    for (int k = 0; k < count; k++)
+        if (collision_grid[cells[k].index] != 0) {
+            const int x = cells[k].screen_x, y = cells[k].screen_y;
+            rect(back_buffer, x + 1, y + 1, x + CELL_SIZE - 2, y + CELL_SIZE - 2, red);
+            line(back_buffer, x + 1, y + 1, x + CELL_SIZE - 2, y + CELL_SIZE - 2, red);
+        }
+    const MarkerCell m = editor_marker();
+    if (m.on_map == 0)
+        return;
+    const ScreenBox b = player_box(m.column, m.row, editor_view_x, editor_view_y);
+    const int white = makecol(255, 255, 255);
+    rect(back_buffer, b.x1, b.y1, b.x2, b.y2, white);
+    textout_ex(back_buffer, font, "player", b.x1, b.y1 - 9, white, -1);
+}
+
 void draw_status(const MapEditorState& state) {
     EditorStatus lines;
     format_editor_status(state, catalogue, lines);
@@ -100,6 +125,7 @@ void draw_editor_picture(const MapEditorState& state) {
     clear_bitmap(back_buffer);
     draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5),
                world_layer(6), editor_view_x, editor_view_y, layer_visible);
+    draw_collision_view(state);
     draw_selection(state);
     char status[64];
     format_status_line(status, sizeof status);

@@ -8,6 +8,9 @@
 #include "editor/map_editor_panel.h"
 #include "editor/map_overview.h"
 #include "editor/marker_cell.h"
+#include "editor/player_box.h"
+#include "editor/place_prefab.h"
+#include "world/movement.h"
 #include "editor/tile_catalogue.h"
 #include "editor/tile_palette.h"
 #include "ui/press_latch.h"
@@ -16,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -36,8 +41,9 @@ TEST(MarkerCell, FollowsTheMovementRuleAndSaysWhenItIsOffTheMap) {
         EXPECT_EQ(m.column, c.column) << c.x << "," << c.y;
         EXPECT_EQ(m.row, c.row) << c.x << "," << c.y;
         EXPECT_EQ(m.on_map, c.on_map) << c.x << "," << c.y;
-        if (m.on_map == 1)
+        if (m.on_map == 1) {
             EXPECT_EQ(cell_index(c.x, c.y, 26, 25), m.column + 26 * m.row) << "the cell edits follow the marker";
+        }
     }
     // view_for_cell puts the marker back on the cell it names.
     for (int column : {0, 9, 10, 11, 12, 25})
@@ -233,6 +239,68 @@ TEST_F(EditorView, StatusLinesNameTheLayerHiddenLayersTheCellAndItsTile) {
     EXPECT_STREQ(lines[2], "");
     for (const auto& line : lines)
         EXPECT_LE(std::strlen(line), static_cast<size_t>(EDITOR_STATUS_CHARS));
+}
+
+// The trunk of a stamped tree: the collision grid blocks the trunk's cells,
+// and the player stops when the cell under him is one of them; but his
+// picture is drawn a cell above that cell, so walking up to the trunk he
+// stands with half his picture over it. The box the editor outlines for the
+// marker's cell is where the game draws a player standing there (within
+// half a cell, as the 32-pixel cell allows), for every position; the cell's
+// own place is a cell away from it.
+TEST(PlayerBox, IsWhereTheGameDrawsAPlayerStandingOnTheCell) {
+    constexpr int SPRITE_X = 304, SPRITE_Y = 176;  // the local player's walk frame on the screen
+    int worst_box = 0, worst_cell = 0;
+    for (std::int32_t y = -200; y <= 200; y++)
+        for (std::int32_t x = -200; x <= 200; x += 7) {
+            const MarkerCell m = marker_cell(x, y, 26, 25);
+            // The editor's view at the player's position shows the map as
+            // the game does, with the player's cell under the marker.
+            const ScreenBox b = player_box(m.column, m.row, x, y);
+            worst_box = std::max({worst_box, std::abs(b.x1 - SPRITE_X), std::abs(b.y1 - SPRITE_Y)});
+            const int cell_y = y + 32 * m.row;  // where the cell itself is drawn
+            worst_cell = std::max(worst_cell, std::abs(cell_y - SPRITE_Y));
+        }
+    EXPECT_LE(worst_box, 16);
+    EXPECT_GE(worst_cell, 32) << "the cell's own place would show the player where he is not";
+}
+
+// Walking up the column of a stamped tree's trunk: the player stops on the
+// cell below it, drawn over the trunk's lower half, as the editor's box for
+// that cell shows; walking down he stops a cell above the trunk.
+TEST(PlayerBox, WalkingIntoAStampedTrunk) {
+    auto world = std::make_unique<World>();
+    place_prefab(*world, 10 + 6 * 26, default_prefab());  // trunk at (10, 9) and (11, 9)
+    ASSERT_NE(world->collision_grid[10 + 9 * 26], 0);
+    struct Case {
+        const char* name;
+        std::int16_t start_y;
+        MoveKeys keys;
+        int stop_row;
+    } cases[] = {
+        {"up from below", -300, {false, false, true, false}, 10},
+        {"down from above", 1, {false, false, false, true}, 8},
+    };
+    for (const Case& c : cases) {
+        Movement walker;
+        PlayerRecord& me = world_player(*world, 1);
+        me.x = 0;
+        me.y = c.start_y;
+        int cell = 0;
+        for (int step = 0; step < 100; step++)
+            cell = move_player(walker, *world, c.keys);
+        EXPECT_EQ(cell, 10 + c.stop_row * 26) << c.name;
+        // The trunk's cell drawn at the player's position, against his picture.
+        const int trunk_top = me.y + 32 * 9, trunk_bottom = trunk_top + 31;
+        const ScreenBox b = player_box(10, c.stop_row, me.x, me.y);
+        if (c.stop_row == 10) {
+            EXPECT_LT(176, trunk_bottom) << c.name << ": the picture reaches into the trunk";
+            EXPECT_LT(b.y1, trunk_bottom) << c.name << ": and the editor's box shows it";
+        } else {
+            EXPECT_LT(176 + 31, trunk_top) << c.name << ": the picture stops above the trunk";
+            EXPECT_LT(b.y2, trunk_top) << c.name;
+        }
+    }
 }
 
 }  // namespace
