@@ -203,7 +203,7 @@ void map_editor_panel_begin(DialogSession& panel) {
     panel.end_key_repeats = arrow_repeats;
     dialog_session_begin(panel);
     keep_map();
-    tile_catalogue_load(TILE_CATALOGUE_FILE, catalogue);
+    tile_catalogue_load(tile_catalogue_file(), catalogue);
 }
 
 int map_editor_pass(MapEditorState& state, DialogSession& panel) {

@@ -2,8 +2,11 @@
 #include "editor/tile_catalogue.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+char catalogue_file[512] = "tile_catalogue.txt";
 
 bool blank(char c) {
     return c == ' ' || c == '\t';
@@ -73,4 +76,13 @@ const char* tile_name(const TileCatalogue& catalogue, int tile) {
     if (tile < 0 || tile >= TILE_CATALOGUE_TILES)
         return "";
     return catalogue.names[static_cast<std::size_t>(tile)].data();
+}
+
+void set_tile_catalogue_file(const char* path) {
+    if (path != nullptr && std::strlen(path) < sizeof catalogue_file)
+        std::snprintf(catalogue_file, sizeof catalogue_file, "%s", path);
+}
+
+const char* tile_catalogue_file() {
+    return catalogue_file;
 }

@@ -23,5 +23,11 @@ int tile_catalogue_parse(const char* text, std::size_t size, TileCatalogue& cata
 // The same from a file; -1 (and an empty catalogue) when it cannot be read.
 int tile_catalogue_load(const char* path, TileCatalogue& catalogue);
 
+// The file the map editor reads when it opens: TILE_CATALOGUE_FILE in the
+// working directory unless the program names another (an installed game's
+// data folder). Paths longer than 511 bytes are refused, keeping the last.
+void set_tile_catalogue_file(const char* path);
+const char* tile_catalogue_file();
+
 // The tile's name, "" for a tile without one or outside 0 to 74.
 const char* tile_name(const TileCatalogue& catalogue, int tile);
