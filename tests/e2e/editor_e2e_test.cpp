@@ -337,4 +337,55 @@ TEST_F(EditorE2E, SaveEditStampUndoRefuseABadMapAndSaveANewPrefab) {
     EXPECT_EQ(game_->process().wait(5000), 0) << "output: " << game_->output();
 }
 
+// The editor's keys on the real binary: T shows the palette and a click on
+// tile 19 sets the marker's cell; F spreads it over the whole grass field;
+// M shows the whole map and a click on cell (3, 20) moves the view there,
+// where the raise button then raises that cell.
+TEST_F(EditorE2E, PaletteFillAndWholeMapFromTheKeyboard) {
+    game_ = start();
+    ASSERT_EQ(reach_play(*game_), "");
+    ASSERT_NO_FATAL_FAILURE(open_map_editor());
+    Bytes expected = start_up_map_file();
+    ASSERT_EQ(first_difference(save_map_as("start.map"), expected), -1);
+
+    LiveScreen live(xvfb_->framebuffer_path());
+    const Rgb black{0, 0, 0};
+    // Each picture is shown until a click: the backdrop beside it stays.
+    auto key_shows = [&](const char* key, ScreenPoint backdrop) {
+        for (int press = 0; press < 3; press++) {
+            if (!hold_key(display(), key, 60))
+                return false;
+            if (wait_until([&] { return near(live.at(backdrop.x, backdrop.y), black, 4); },
+                           [&] { return running(); }, 3000))
+                return true;
+        }
+        return false;
+    };
+    // The palette: 15 tiles a row from (50, 120), 36 pixels apart.
+    ASSERT_TRUE(key_shows("t", ScreenPoint{84, 200})) << "no palette";  // a gap between tiles
+    ASSERT_TRUE(click(ScreenPoint{50 + 36 * 4 + 16, 120 + 36 + 16}));  // tile 19
+    ASSERT_TRUE(shows(MAP_PANEL_FRAME));
+    expected[LAYER1 + EDIT_CELL] = stored(19);
+    ASSERT_EQ(first_difference(save_map_as("picked.map"), expected), -1) << "the palette did not set the cell";
+
+    ASSERT_TRUE(hold_key(display(), "f", 60));
+    for (int cell = 0; cell < MAP_CELLS; cell++)
+        expected[LAYER1 + cell] = stored(19);
+    EXPECT_TRUE(wait_until([&] { return first_difference(save_map_as("filled.map"), expected) == -1; },
+                           [&] { return running(); }, 5000))
+        << "F did not fill the field";
+
+    // The whole map: 17 pixels a cell from (99, 27) to (540, 451), a black
+    // border around.
+    ASSERT_TRUE(key_shows("m", ScreenPoint{542, 300})) << "no whole map";
+    ASSERT_TRUE(click(ScreenPoint{99 + 17 * 3 + 8, 27 + 17 * 20 + 8}));
+    ASSERT_TRUE(shows(MAP_PANEL_FRAME));
+    ASSERT_TRUE(click(RAISE_VALUE));
+    expected[LAYER1 + 3 + 20 * 26] = stored(20);
+    EXPECT_TRUE(wait_until([&] { return first_difference(save_map_as("moved.map"), expected) == -1; },
+                           [&] { return running(); }, 5000))
+        << "the click on the whole map did not move the view to (3, 20)";
+    ASSERT_TRUE(running());
+}
+
 }  // namespace
