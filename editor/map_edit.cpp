@@ -72,17 +72,20 @@ int recorded(Change change) {
     return n;
 }
 
-void arrow(MapEditorState& state, int dx, int dy, int shift) {
+// One cell further: the view moves by 32 pixels as Move (32) moves it, but
+// is put where the marker's new cell is drawn as the cells are at the start
+// view, so no column or row is skipped where the movement rule's divisions
+// change sides at 0.
+void arrow(MapEditorState& state, int dc, int dr, int shift) {
+    const MarkerCell m = editor_marker();
     if (shift != 0 && state.selecting == 0) {
-        const MarkerCell m = editor_marker();
         state.selecting = 1;
         state.anchor_column = m.column;
         state.anchor_row = m.row;
     } else if (shift == 0) {
         state.selecting = 0;
     }
-    editor_view_x += dx;
-    editor_view_y += dy;
+    view_for_cell(m.column + dc, m.row + dr, &editor_view_x, &editor_view_y);
 }
 
 }  // namespace
@@ -217,16 +220,16 @@ int map_editor_key(MapEditorState& state, const EditorKeyPress& press) {
             moved = edit_history_redo(editor_session.history);
         break;
     case KEY_LEFT:
-        arrow(state, CELL_SIZE, 0, shift);
+        arrow(state, -1, 0, shift);
         break;
     case KEY_RIGHT:
-        arrow(state, -CELL_SIZE, 0, shift);
+        arrow(state, 1, 0, shift);
         break;
     case KEY_UP:
-        arrow(state, 0, CELL_SIZE, shift);
+        arrow(state, 0, -1, shift);
         break;
     case KEY_DOWN:
-        arrow(state, 0, -CELL_SIZE, shift);
+        arrow(state, 0, 1, shift);
         break;
     case KEY_ESC:
         state.selecting = 0;

@@ -75,8 +75,9 @@ std::int32_t current_value(const MapEditorState& state);
 int map_editor_act(MapEditorState& state, int result, int repeated = 0);
 
 // Acts on one key press. Ctrl+Z undoes, Ctrl+Y redoes; the arrows move the
-// view like Move (32), with Shift they mark a rectangle from the cell where
-// the marker stood; Esc drops the mark; F fills; Ctrl+C copies the marked
+// marker one cell (the view 32 pixels, as Move (32) does, without skipping
+// the cell Move (32) skips where the view crosses 0), with Shift they mark a
+// rectangle from the cell where the marker stood; Esc drops the mark; F fills; Ctrl+C copies the marked
 // rectangle (or the marker's cell) on every layer and the collision grid,
 // Ctrl+Shift+C on the active layer only; Ctrl+V pastes at the marker; P
 // makes the copy prefab slot 1. M and T return EDITOR_SHOW_OVERVIEW and

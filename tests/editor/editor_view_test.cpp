@@ -89,21 +89,38 @@ TEST_F(EditorView, AMarkerPastTheMapsEdgeEditsNothing) {
     EXPECT_EQ(world_map.layer1[0 + 7 * 26], 0);
 }
 
-TEST_F(EditorView, ArrowsMoveTheViewLikeMove32) {
+// An arrow moves the marker one cell: from a view Move (32) reaches, the
+// same 32 pixels as Move (32); where the view crosses 0, Move (32) skips a
+// cell (column 10 to 12) and the arrow does not.
+TEST_F(EditorView, ArrowsMoveTheMarkerOneCellAsMove32Does) {
     MapEditorState s;
     const struct {
         int key;
         int control;
-    } pairs[] = {{KEY_LEFT, 4}, {KEY_RIGHT, 5}, {KEY_UP, 6}, {KEY_DOWN, 7}};
-    for (const auto& p : pairs) {
-        editor_view_x = editor_view_y = 5;
-        map_editor_key(s, {p.key, 0});
-        const std::int32_t kx = editor_view_x, ky = editor_view_y;
-        editor_view_x = editor_view_y = 5;
-        map_editor_act(s, p.control);
-        EXPECT_EQ(kx, editor_view_x) << p.key;
-        EXPECT_EQ(ky, editor_view_y) << p.key;
+        int dc, dr;
+    } keys[] = {{KEY_LEFT, 4, -1, 0}, {KEY_RIGHT, 5, 1, 0}, {KEY_UP, 6, 0, -1}, {KEY_DOWN, 7, 0, 1}};
+    for (const auto& k : keys) {
+        for (std::int32_t start : {64, 96, 320}) {
+            editor_view_x = editor_view_y = start;
+            map_editor_key(s, {k.key, 0});
+            const std::int32_t kx = editor_view_x, ky = editor_view_y;
+            editor_view_x = editor_view_y = start;
+            map_editor_act(s, k.control);
+            EXPECT_EQ(kx, editor_view_x) << k.key << " from " << start;
+            EXPECT_EQ(ky, editor_view_y) << k.key << " from " << start;
+        }
+        // Across 0 and back, one cell at a time.
+        view_for_cell(10, 6, &editor_view_x, &editor_view_y);
+        for (int step = 1; step <= 3; step++) {
+            map_editor_key(s, {k.key, 0});
+            const MarkerCell m = editor_marker();
+            EXPECT_EQ(m.column, 10 + k.dc * step) << k.key;
+            EXPECT_EQ(m.row, 6 + k.dr * step) << k.key;
+        }
     }
+    editor_view_x = editor_view_y = 0;
+    map_editor_act(s, 5);  // Right of Move (32)
+    EXPECT_EQ(editor_marker().column, 12) << "Move (32) from 0 skips column 11";
 }
 
 TEST_F(EditorView, APalettePickIsOneUndoStepAndTheChosenValue) {

@@ -383,6 +383,28 @@ TEST_F(MapEditorPasses, APressActsOnceAndAHoldRepeatsAfterTheDelayAsOneUndo) {
     EXPECT_EQ(pass(s, {idle(), click(CONTINUE_AT)}), 0);
 }
 
+// The arrows end the panel's run like the undo keys: a press scrolls once,
+// a held arrow again from 300 ms on; Shift with an arrow marks from where
+// the marker stood.
+TEST_F(MapEditorPasses, ArrowsScrollOnceAndRepeatWhenHeldAndShiftMarks) {
+    MapEditorState s;
+    EXPECT_EQ(pass(s, {idle(), with_keys(idle(), {KEY_RIGHT})}), 1);
+    EXPECT_EQ(editor_marker().column, 11);
+    const std::uint32_t pressed = script_now();
+    EXPECT_EQ(pass(s, std::vector<ScriptStep>(14, with_keys(idle(), {KEY_RIGHT}))), 1);
+    EXPECT_EQ(editor_marker().column, 12) << "one repeat in this pass";
+    EXPECT_GE(script_now() - pressed, static_cast<std::uint32_t>(PRESS_REPEAT_DELAY_MS - SCRIPT_STEP_MS));
+    EXPECT_EQ(pass(s, {idle(), with_keys(idle(), {KEY_LSHIFT, KEY_DOWN})}), 1);
+    EXPECT_EQ(editor_marker().row, 7);
+    EXPECT_EQ(s.selecting, 1);
+    EXPECT_EQ(s.anchor_column, 12);
+    EXPECT_EQ(s.anchor_row, 6);
+    const CellRect mark = editor_selection(s);
+    EXPECT_EQ(mark.width, 1);
+    EXPECT_EQ(mark.height, 2);
+    EXPECT_EQ(edit_history_undo_count(editor_session.history), 0) << "scrolling and marking are no edits";
+}
+
 TEST_F(MapEditorPasses, StatusLineValuePictureStampAndClose) {
     MapEditorState s;
     world_map.layer1[EDIT_CELL] = 5;
