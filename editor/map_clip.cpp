@@ -7,16 +7,14 @@
 
 namespace {
 
-const std::int32_t& grid_cell(const World& world, int grid, int cell) {
+// Cell `cell` of grid `grid` (CLIP_ numbering) of a world, const or not.
+template <typename W>
+auto& grid_cell(W& world, int grid, int cell) {
     if (grid == CLIP_COLLISION)
         return world.collision_grid[cell];
     if (grid == 0)
         return world.map.layer1[cell];
     return world.upper_layers[grid - 1][cell];
-}
-
-std::int32_t& grid_cell(World& world, int grid, int cell) {
-    return const_cast<std::int32_t&>(grid_cell(static_cast<const World&>(world), grid, cell));
 }
 
 }  // namespace

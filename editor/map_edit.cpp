@@ -180,7 +180,10 @@ int map_editor_paste(MapEditorState& state) {
 
 int map_editor_copy_to_prefab(MapEditorState& state) {
     if (map_clip_to_prefab(state.clip, prefab_slots[0]) != 0) {
-        notify(state, state.clip.width == 0 ? "Prefab: nothing copied" : "Prefab: at most 12 x 9, 36 cells");
+        const bool tiles = (state.clip.grids & ((1 << LAYER_COUNT) - 1)) != 0;
+        notify(state, state.clip.width == 0 ? "Prefab: nothing copied"
+                      : !tiles              ? "Prefab: copy a tile layer"
+                                            : "Prefab: at most 12 x 9, 36 cells");
         return -1;
     }
     notify(state, "Copy is prefab 1");
