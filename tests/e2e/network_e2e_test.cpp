@@ -5,7 +5,8 @@
 // walks right, the server (and the other client) draw it where the two
 // scroll positions put it, and the client's standard output holds its
 // progress dots. The game's UDP port is fixed. Two games on the dedicated
-// server see names and chat and are told when it ends.
+// server see names and chat and are told when it ends; a game serving a
+// loaded map stops its client at that map's wall.
 #include "tests/e2e/dialog_frames.h"
 #include "tests/e2e/game_fixture.h"
 #include "tests/e2e/temp_dir.h"
@@ -45,6 +46,10 @@ constexpr ScreenPoint DRIVER_TEXT{108, 225}, ADDRESS_TEXT{108, 155}, COUNT_TEXT{
 constexpr ScreenPoint TITLE_AT{105, 105}, MESSAGE_AT{113, 127};
 // Beside every dialog, over the ground of the start position.
 constexpr ScreenPoint POINTER_SPOT{450, 400};
+// The map editor's panel and its file prompt.
+constexpr ScreenFrame MAP_PANEL_FRAME{0, 0, 100, 15}, FILE_PROMPT_FRAME{100, 100, 450, 225};
+constexpr ScreenPoint LEVEL_EDITOR_BUTTON{125, 140}, MAP_CONTINUE{60, 45}, MAP_LOAD{60, 85};
+constexpr ScreenPoint PROMPT_CONFIRM{160, 185}, MAP_PROMPT_TEXT{108, 145};
 // The local player's walk frame.
 constexpr int PLAYER_X = 304, PLAYER_Y = 176, SPRITE = 32;
 
@@ -270,7 +275,42 @@ public:
         return false;
     }
     bool shows_console() { return show_console(*game_); }
+    const std::string& run_path() const { return game_->run_path(); }
+    // Clicks `at` until `frame` has gone, at most three times.
+    bool click_until_gone(ScreenPoint at, ScreenFrame frame) {
+        for (int attempt = 0; attempt < 3; attempt++) {
+            if (!click_at(display(), at.x, at.y, 20) || !move_pointer(display(), PARK_X, PARK_Y))
+                return false;
+            if (wait_for([&] { return !frame_shown(*live_, frame); }, 2000))
+                return true;
+        }
+        return false;
+    }
+    // F12, "Level Editor", "Load Map" of `name`, "Continue": back in play
+    // on that map; "" or the step that failed.
+    std::string load_map(const std::string& name) {
+        for (int press = 0; press < 3 && !frame_shown(*live_, PAUSE_FRAME); press++)
+            if (!hold_key(display(), "F12", 60) || wait_for([&] { return frame_shown(*live_, PAUSE_FRAME); }, 1500))
+                break;
+        if (!frame_shown(*live_, PAUSE_FRAME))
+            return "the pause menu never showed";
+        if (!click_until_gone(LEVEL_EDITOR_BUTTON, PAUSE_FRAME) ||
+            !wait_for([&] { return frame_shown(*live_, MAP_PANEL_FRAME); }))
+            return "\"Level Editor\" did not open the map editor";
+        if (!click_at(display(), MAP_LOAD.x, MAP_LOAD.y, 20) || !move_pointer(display(), PARK_X, PARK_Y) ||
+            !wait_for([&] { return frame_shown(*live_, FILE_PROMPT_FRAME); }))
+            return "\"Load Map\" did not ask for a file";
+        if (!type_into(MAP_PROMPT_TEXT, name))
+            return "the file prompt never showed " + name;
+        if (!click_until_gone(PROMPT_CONFIRM, FILE_PROMPT_FRAME) ||
+            !wait_for([&] { return frame_shown(*live_, MAP_PANEL_FRAME); }))
+            return "the map was not loaded; output: " + output();
+        if (!click_until_gone(MAP_CONTINUE, MAP_PANEL_FRAME))
+            return "\"Continue\" did not leave the editor";
+        return "";
+    }
     bool walk_right(int hold_ms) { return hold_key(display(), "Right", hold_ms); }
+    bool walk_down(int hold_ms) { return hold_key(display(), "Down", hold_ms); }
     Screenshot screenshot() { return shot(); }
     bool abort_key() { return hold_key(display(), "grave", 60); }
     bool close_window() { return request_window_close(display(), window_); }
@@ -492,6 +532,64 @@ TEST_F(NetworkE2E, TwoGamesOnADedicatedServerSeeNamesHearChatAndLearnOfItsEnd) {
         EXPECT_TRUE(seat.running()) << names[i];
     }
     remove_tree(dir);
+}
+
+// The start-up map's file (26 x 25, empty layers, a closed border) with
+// one more blocked cell: column 11, row 6, just right of the start cell.
+// A value is stored as itself below 26 and one higher from 26 on.
+std::vector<unsigned char> map_with_a_wall_right_of_the_start() {
+    constexpr int W = 26, H = 25, CELLS = W * H, COLLISION = 2 + 4 * CELLS;
+    std::vector<unsigned char> file(2 + 7 * CELLS, 0);
+    file[0] = 27;  // 26
+    file[1] = 25;
+    for (int r = 0; r < H; r++)
+        for (int c = 0; c < W; c++)
+            file[COLLISION + c + W * r] = (r == 0 || r == H - 1 || c == 0 || c == W - 1) ? 1 : 0;
+    file[COLLISION + 11 + W * 6] = 1;
+    return file;
+}
+
+// A game serving after "Load Map" of a map with a wall right of the start:
+// its client is sent that map, and the wall stops the client's walk right
+// where the host's map has it, while a walk one row lower passes.
+TEST_F(NetworkE2E, TheHostsMapStopsTheClientAtItsWall) {
+    seats.push_back(std::make_unique<Seat>());
+    seats.push_back(std::make_unique<Seat>());
+    Seat& host = *seats[0];
+    Seat& client = *seats[1];
+    ASSERT_EQ(host.open("Host"), "");
+    ASSERT_EQ(client.open("Guest"), "");
+    {
+        const std::vector<unsigned char> file = map_with_a_wall_right_of_the_start();
+        std::ofstream out(host.run_path() + "/wall.map", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        ASSERT_TRUE(out.good());
+    }
+    ASSERT_EQ(host.load_map("wall.map"), "");
+    ASSERT_TRUE(host.playing());
+    ASSERT_EQ(host.listen("2"), "");
+    ASSERT_EQ(client.connect("127.0.0.1"), "");
+    ASSERT_EQ(host.confirm("Connecting...", "Found 1st player!"), "");
+    ASSERT_EQ(host.confirm("Connected", "Press OK to start game"), "");
+    ASSERT_EQ(client.confirm("Connected", "Press OK to start game"), "");
+    ASSERT_TRUE(client.playing());
+    ASSERT_TRUE(client.shows_console());
+    ASSERT_TRUE(client.wait_for([&] { return client.console_has("Playing the host's map"); }, 10000))
+        << "the client never said it plays the host's map";
+
+    // Right from the start: the wall holds the client at x 0.
+    for (int hold = 0; hold < 3; hold++)
+        ASSERT_TRUE(client.walk_right(300));
+    sleep_ms(300);
+    int x = 1;
+    ASSERT_TRUE(client.printed_x(&x));
+    EXPECT_EQ(x, 0) << "the client walked through the host's wall";
+    // A row lower nothing is in the way.
+    ASSERT_TRUE(client.walk_down(400));
+    ASSERT_TRUE(client.walk_right(400));
+    sleep_ms(300);
+    ASSERT_TRUE(client.printed_x(&x));
+    EXPECT_LT(x, 0) << "the client did not walk right a row below the wall";
 }
 
 }  // namespace
