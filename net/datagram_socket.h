@@ -33,5 +33,9 @@ int datagram_wait(const DatagramSocket& sock, int timeout_us);
 constexpr uint32_t LOOPBACK_HOST = 0x7F000001u;  // 127.0.0.1
 int broadcast_addresses(uint32_t* out, int max);
 
+// The addresses of this machine's IPv4 interfaces that are up (127.0.0.1
+// among them), at most `max`, without repeats; how many.
+int local_addresses(uint32_t* out, int max);
+
 // "a.b.c.d" of a host, into out (at least 16 bytes).
 void format_host(uint32_t host, char* out);

@@ -23,9 +23,22 @@ uint32_t fresh_token() {
 }
 
 
-bool known(const FoundGame* games, int count, uint32_t host, uint16_t port) {
+// This machine's addresses: a game of this machine answers through
+// 127.0.0.1 and through its interfaces, and is listed once.
+struct LocalHosts {
+    uint32_t hosts[SEARCH_TARGETS_MAX];
+    int count = 0;
+    uint32_t key(uint32_t host) const {
+        for (int i = 0; i < count; i++)
+            if (hosts[i] == host)
+                return LOOPBACK_HOST;
+        return (host >> 24) == 127 ? LOOPBACK_HOST : host;
+    }
+};
+
+bool known(const FoundGame* games, int count, const LocalHosts& local, uint32_t host, uint16_t port) {
     for (int i = 0; i < count; i++)
-        if (games[i].host == host && games[i].reply.game_port == port)
+        if (local.key(games[i].host) == local.key(host) && games[i].reply.game_port == port)
             return true;
     return false;
 }
@@ -59,6 +72,8 @@ int search_for_games(int port, int ms, FoundGame* out, int max, const SearchHook
         datagram_close(&sock);
         return -1;
     }
+    LocalHosts local;
+    local.count = local_addresses(local.hosts, SEARCH_TARGETS_MAX);
     int count = 0;
     const int64_t until = now_us() + int64_t{ms} * 1000;
     for (;;) {
@@ -76,7 +91,7 @@ int search_for_games(int port, int ms, FoundGame* out, int max, const SearchHook
             // A reply to another search, or from another port than the
             // one asked, is no answer to this one.
             if (discovery_reply_get(in, got, reply) && reply.token == token && from_port == port &&
-                count < max && !known(out, count, host, reply.game_port)) {
+                count < max && !known(out, count, local, host, reply.game_port)) {
                 out[count] = FoundGame{host, reply};
                 if (hooks.found != nullptr)
                     hooks.found(out[count]);

@@ -35,7 +35,8 @@ int search_targets(uint32_t* out, int max);
 
 // Searches for `ms` milliseconds (SEARCH_MS for the dialog) on discovery
 // port `port`: up to `max` games into out, in the order they answered,
-// one per host and game port. The number found, or -1 when no socket could
+// one per host and game port (a game of this machine once, however many
+// of its addresses it answered from). The number found, or -1 when no socket could
 // be opened or no query sent.
 int search_for_games(int port, int ms, FoundGame* out, int max, const SearchHooks& hooks);
 
