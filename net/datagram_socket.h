@@ -1,7 +1,7 @@
 // Plain UDP sockets for programs beside the drivers: a socket bound to a
 // port of every local address that may broadcast, sends and receives with
-// the peer as host and port, a bounded wait, and the IPv4 broadcast
-// addresses of this machine's interfaces. Hosts are in host byte order.
+// the peer as host and port, and a bounded wait. Hosts are in host byte
+// order; net/interface_addresses.h gives this machine's own.
 #pragma once
 
 #include <cstdint>
@@ -27,15 +27,6 @@ constexpr int DATAGRAM_NONE = -1;
 int datagram_receive(const DatagramSocket& sock, void* buffer, int capacity, uint32_t* host, int* port);
 // Waits at most timeout_us for a datagram: 1 one waits, 0 none came, -1 failure.
 int datagram_wait(const DatagramSocket& sock, int timeout_us);
-
-// The broadcast addresses of the IPv4 interfaces that are up and can
-// broadcast, at most `max` of them, without repeats; how many.
-constexpr uint32_t LOOPBACK_HOST = 0x7F000001u;  // 127.0.0.1
-int broadcast_addresses(uint32_t* out, int max);
-
-// The addresses of this machine's IPv4 interfaces that are up (127.0.0.1
-// among them), at most `max`, without repeats; how many.
-int local_addresses(uint32_t* out, int max);
 
 // "a.b.c.d" of a host, into out (at least 16 bytes).
 void format_host(uint32_t host, char* out);

@@ -2,6 +2,7 @@
 #include "netplay/discovery_search.h"
 
 #include "net/datagram_socket.h"
+#include "net/interface_addresses.h"
 #include "net/netlib.h"
 
 #include <chrono>

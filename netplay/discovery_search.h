@@ -3,6 +3,7 @@
 // replies that come within the search's time, one entry per game.
 #pragma once
 
+#include "net/interface_addresses.h"
 #include "netplay/discovery_message.h"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // and searches over 127.0.0.1 on a port of the test's own, and host names
 // in a typed address.
 #include "net/datagram_socket.h"
+#include "net/interface_addresses.h"
 #include "net/discovery_settings.h"
 #include "net/internet_driver.h"
 #include "net/netlib.h"

@@ -7,6 +7,7 @@
 #include "game/frame_state.h"
 #include "game/game_setup.h"
 #include "net/datagram_socket.h"
+#include "net/interface_addresses.h"
 #include "net/discovery_settings.h"
 #include "netplay/game_discovery.h"
 #include "netplay/network_dialog.h"
