@@ -1,8 +1,9 @@
 // The search for games between two hosts of a LAN made by the test (two
 // network namespaces and a veth pair, so that broadcasts are real): host A
-// runs pelmira-server and a player's game that serves (serving_peer), host
-// B searches with pelmira-bot --find and sends floods and malformed
-// queries with discovery_probe.
+// runs pelmira-server and a player's game that serves (serving_peer), and
+// two servers a default search must not list (--no-discovery, and another
+// --discovery-port); host B searches with pelmira-bot --find and sends
+// floods and malformed queries with discovery_probe.
 #include "tests/e2e/process.h"
 #include "tests/e2e/temp_dir.h"
 #include "tests/netplay/support/lan_pair.h"
@@ -65,13 +66,25 @@ protected:
             lan.in_a({PLM_SERVER_BINARY, "--players", "2", "--name", "Dedicated"}), env(), dir, dir + "/server.out");
         game = std::make_unique<Process>(lan.in_a({SERVING_PEER_PATH, "Ann", "/home/ann/maps/meadow.map", "2", "24795"}),
                                          env(), dir, dir + "/game.out");
+        // Two servers no default search may find: one that answers none, one
+        // that answers on another discovery port.
+        quiet = std::make_unique<Process>(
+            lan.in_a({PLM_SERVER_BINARY, "--players", "1", "--port", "24805", "--no-discovery"}), env(), dir,
+            dir + "/quiet.out");
+        elsewhere = std::make_unique<Process>(lan.in_a({PLM_SERVER_BINARY, "--players", "3", "--port", "24815",
+                                                        "--discovery-port", "24800", "--name", "Elsewhere"}),
+                                              env(), dir, dir + "/elsewhere.out");
+        ASSERT_TRUE(wait_for(dir + "/quiet.out", "game started", 10000)) << read_file(dir + "/quiet.out");
+        ASSERT_EQ(read_file(dir + "/quiet.out").find("searches"), std::string::npos) << read_file(dir + "/quiet.out");
+        ASSERT_TRUE(wait_for(dir + "/elsewhere.out", "answering searches on UDP port 24800", 10000))
+            << read_file(dir + "/elsewhere.out");
         ASSERT_TRUE(wait_for(dir + "/server.out", "answering searches on UDP port 24786", 10000))
             << read_file(dir + "/server.out");
         ASSERT_TRUE(wait_for(dir + "/game.out", "gathering", 10000)) << read_file(dir + "/game.out");
         ASSERT_NE(read_file(dir + "/game.out").find("answering\n"), std::string::npos);
     }
     void TearDown() override {
-        for (Process* p : {bot.get(), game.get(), server.get()})
+        for (Process* p : {bot.get(), game.get(), server.get(), quiet.get(), elsewhere.get()})
             if (p != nullptr)
                 p->stop();
         if (!dir.empty())
@@ -92,10 +105,13 @@ protected:
 
     // pelmira-bot --find on host B: its "found" lines by address, its
     // wall time in *ms.
-    std::map<std::string, std::string> find_from_b(int* ms, std::string* all) {
+    std::map<std::string, std::string> find_from_b(int* ms, std::string* all,
+                                                   const std::vector<std::string>& extra = {}) {
         const auto start = std::chrono::steady_clock::now();
         std::string out;
-        const int code = run_tool(lan.in_b({PLM_BOT_BINARY, "--find"}), env(), 10000, &out);
+        std::vector<std::string> argv = {PLM_BOT_BINARY, "--find"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        const int code = run_tool(lan.in_b(argv), env(), 10000, &out);
         *ms = static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
         EXPECT_EQ(code, 0) << out;
@@ -125,7 +141,7 @@ protected:
 
     LanPair lan;
     std::string dir;
-    std::unique_ptr<Process> server, game, bot;
+    std::unique_ptr<Process> server, game, bot, quiet, elsewhere;
 };
 
 TEST_F(DiscoveryLan, ASearchFromAnotherHostFindsBothGamesWithinASecond) {
@@ -157,6 +173,14 @@ TEST_F(DiscoveryLan, ASearchFromAnotherHostFindsBothGamesWithinASecond) {
         EXPECT_LT(std::stoi(field(e.line, "t")), 1000) << "answered within the search's second: " << e.line;
     }
     EXPECT_LT(ms, 5000) << "the search ends after about a second";
+    EXPECT_NE(out.find("{\"t\":"), std::string::npos);
+    EXPECT_NE(out.find("\"kind\":\"searched\",\"games\":2"), std::string::npos) << out;
+
+    // The server answering on another port is found there, and alone.
+    found = find_from_b(&ms, &out, {"--discovery-port", "24800"});
+    ASSERT_EQ(found.size(), 1u) << out;
+    EXPECT_EQ(field(found["10.77.0.1:24815"], "host"), "Elsewhere") << out;
+    EXPECT_EQ(field(found["10.77.0.1:24815"], "expected"), "3") << out;
 
     // A player from host B joins the serving game: it starts, and says so.
     bot = std::make_unique<Process>(lan.in_b({PLM_BOT_BINARY, "10.77.0.1:24795", "--seconds", "20", "--name", "Bob"}),
