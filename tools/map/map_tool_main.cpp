@@ -27,6 +27,7 @@ namespace {
 
 constexpr const char* TILESET_NAME = "PLMdata.dat";
 constexpr size_t SOURCE_MAX_BYTES = 1 << 20;  // a map source is a few kilobytes
+constexpr int PNG_COMPRESSION_LEVEL = 6;
 
 int say(int code, const std::string& text) {
     std::fprintf(stderr, "pelmira-map: %s\n", text.c_str());
@@ -138,6 +139,9 @@ int run_render(const MapToolOptions& options) {
     prepare_items(tileset_data);
     BITMAP* picture = draw_map_picture(image, options.layers, options.collision);
     if (picture == nullptr) return say(MAP_TOOL_NO_FILES, "no memory for the picture");
+    // zlib's default level: the add-on's own (the best) takes three times as
+    // long for a picture a few per cent smaller.
+    _png_compression_level = PNG_COMPRESSION_LEVEL;
     const bool saved = save_png(options.output.c_str(), picture, nullptr) == 0;
     destroy_bitmap(picture);
     release_items(tileset_data);
