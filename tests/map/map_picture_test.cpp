@@ -54,6 +54,7 @@ BITMAP* render_with_tool(const std::string& map, const std::string& dir, const s
     EXPECT_EQ(code, 0) << said;
     if (code != 0) return nullptr;
     set_color_depth(32);
+    _png_screen_gamma = 0.0;  // the file's colours as they are
     BITMAP* picture = load_png(out.c_str(), nullptr);
     set_color_depth(16);
     return picture;
