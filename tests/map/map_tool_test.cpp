@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -230,6 +231,7 @@ TEST_F(MapTool, BuildWritesTheMapItsSourceDrawsOrNothing) {
 
 TEST_F(MapTool, WrongCommandLinesAndMissingFiles) {
     const std::string map = write("plain.map", map_bytes(22, 16));
+    ASSERT_EQ(mkdir((dir_ + "/folder").c_str(), 0755), 0);
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -248,6 +250,8 @@ TEST_F(MapTool, WrongCommandLinesAndMissingFiles) {
         {{"check", dir_ + "/missing.map"}, 3, "missing.map: cannot be opened"},
         {{"render", map, dir_ + "/x.png", "--data", dir_}, 3, "the tile set " },
         {{"render", map, dir_ + "/no/such/folder/x.png"}, 3, "x.png: the picture cannot be written"},
+        // A folder in the picture's place stays as it was.
+        {{"render", map, dir_ + "/folder"}, 3, "folder: the picture cannot be written"},
         {{"build", dir_ + "/missing.txt", dir_ + "/x.map"}, 3, "missing.txt: cannot be opened"},
     };
     for (const Case& c : cases) {
@@ -255,6 +259,9 @@ TEST_F(MapTool, WrongCommandLinesAndMissingFiles) {
         EXPECT_EQ(run(c.args, &said), c.code) << c.said << ": " << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << "said: " << said;
     }
+    EXPECT_TRUE(exists(dir_ + "/folder"));
+    EXPECT_FALSE(exists(dir_ + "/x.png"));
+    EXPECT_FALSE(exists(dir_ + "/folder.part"));
 }
 
 }  // namespace

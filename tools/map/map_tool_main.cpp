@@ -142,13 +142,17 @@ int run_render(const MapToolOptions& options) {
     // zlib's default level: the add-on's own (the best) takes three times as
     // long for a picture a few per cent smaller.
     _png_compression_level = PNG_COMPRESSION_LEVEL;
-    const bool saved = save_png(options.output.c_str(), picture, nullptr) == 0;
+    // Written beside the target and moved over it: a failed render leaves
+    // whatever was there.
+    const std::string partial = options.output + ".part";
+    const bool saved = save_png(partial.c_str(), picture, nullptr) == 0 &&
+                       std::rename(partial.c_str(), options.output.c_str()) == 0;
     destroy_bitmap(picture);
     release_items(tileset_data);
     unload_datafile(tileset_data);
     tileset_data = nullptr;
     if (!saved) {
-        std::remove(options.output.c_str());
+        std::remove(partial.c_str());
         return say(MAP_TOOL_NO_FILES, options.output + ": the picture cannot be written");
     }
     return MAP_TOOL_DONE;
