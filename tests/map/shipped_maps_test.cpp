@@ -1,9 +1,11 @@
 // The maps that ship with the game: "Load Map" loads each without a
 // refusal, the start position is free, every free cell can be walked to
-// from it, and `pelmira-map check` agrees.
+// from it, and `pelmira-map check` agrees; in the village the player walks
+// from the start through a door into a house, where the roof opens.
 #include "editor/map_files.h"
 #include "tests/e2e/process.h"
 #include "world/cell_index.h"
+#include "world/movement.h"
 #include "world/start_values.h"
 #include "world/world.h"
 
@@ -85,6 +87,38 @@ TEST(ShippedMaps, LoadAndLeaveEveryFreeCellWalkableFromTheStart) {
         EXPECT_NE(said.find("the game loads it; the start cell (10, 6) is free"), std::string::npos) << said;
     }
     set_file_notice(nullptr);
+}
+
+// Holds one arrow key, frame by frame, until the player stands on `target`
+// (false when it does not get there within 100 frames).
+bool walk_to(Movement& walker, World& world, MoveKeys keys, int target) {
+    for (int frame = 0; frame < 100; frame++)
+        if (move_player(walker, world, keys) == target) return true;
+    return false;
+}
+
+TEST(ShippedMaps, VillageRoofOpensWhenThePlayerWalksIn) {
+    static World world;
+    world_reset(world);
+    set_file_notice(refused_notice);
+    ASSERT_EQ(load_map(world, (RUN_DIR + "/village.map").c_str()), FILE_OK);
+    set_file_notice(nullptr);
+    put_at_start(world_player(world, 1), 1);
+    Movement walker;
+    const int w = world.map.width;
+    const auto cell = [w](int c, int r) { return c + r * w; };
+    const MoveKeys right{false, true, false, false}, up{false, false, true, false}, down{false, false, false, true};
+    // Along the path below the big house to its door at column 15, row 5.
+    ASSERT_TRUE(walk_to(walker, world, right, cell(15, 6)));
+    EXPECT_EQ(world.layer_visible[3], 1) << "the roofs show outside";
+    ASSERT_TRUE(walk_to(walker, world, up, cell(15, 5))) << "the door does not let the player in";
+    ASSERT_TRUE(walk_to(walker, world, up, cell(15, 4)));
+    EXPECT_EQ(world.layer_visible[3], 0) << "the roof stays on inside the house";
+    // The back wall stops the player; out again, the roofs come back.
+    ASSERT_TRUE(walk_to(walker, world, up, cell(15, 2)));
+    EXPECT_FALSE(walk_to(walker, world, up, cell(15, 1))) << "the player walks through the back wall";
+    ASSERT_TRUE(walk_to(walker, world, down, cell(15, 6)));
+    EXPECT_EQ(world.layer_visible[3], 1);
 }
 
 }  // namespace
