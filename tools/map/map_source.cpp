@@ -5,8 +5,6 @@
 #include "world/world.h"
 
 #include <array>
-#include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 namespace {
