@@ -1,5 +1,6 @@
 // The bot's command line:
 //   pelmira-bot ADDRESS [--walk PATTERN] [--seconds S] [--config FILE] [--name NAME] [--say TEXT]...
+//   pelmira-bot --find [--discovery-port P] [--config FILE]
 #pragma once
 
 #include "tools/bot/walk_pattern.h"
@@ -20,6 +21,8 @@ struct BotOptions {
     // Chat lines said once each, in this order and all at once, a second
     // after the game began; empty: nothing.
     std::vector<std::string> say;
+    bool find = false;                  // search for games, print each reply and end; no ADDRESS
+    int discovery_port = 0;             // 0: the library's (24786 or the config's)
 };
 constexpr int BOT_SAY_AFTER_MS = 1000;
 
