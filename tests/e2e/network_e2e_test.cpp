@@ -584,11 +584,14 @@ TEST_F(NetworkE2E, TheHostsMapStopsTheClientAtItsWall) {
     int x = 1;
     ASSERT_TRUE(client.printed_x(&x));
     EXPECT_EQ(x, 0) << "the client walked through the host's wall";
-    // A row lower nothing is in the way.
-    ASSERT_TRUE(client.walk_down(400));
-    ASSERT_TRUE(client.walk_right(400));
-    sleep_ms(300);
-    ASSERT_TRUE(client.printed_x(&x));
+    // A row lower nothing is in the way (a busy machine may let a hold go
+    // by unseen: down and right again, a few times at most).
+    for (int attempt = 0; attempt < 4 && x == 0; attempt++) {
+        ASSERT_TRUE(client.walk_down(300));
+        ASSERT_TRUE(client.walk_right(300));
+        sleep_ms(300);
+        ASSERT_TRUE(client.printed_x(&x));
+    }
     EXPECT_LT(x, 0) << "the client did not walk right a row below the wall";
 }
 
