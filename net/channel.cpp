@@ -19,7 +19,11 @@ void channel_close_all() {
     channels.destroy();
 }
 
-NetChannel* channel_open(int driver_id, const char* binding) {
+namespace {
+
+// A new channel in the list, opened by the driver's `open` operation (the
+// table's open_channel or open_channel_at) with `text`.
+NetChannel* open_with(int driver_id, const char* text, int (*NetDriver::*open)(NetChannel*, const char*)) {
     if (!channels.lock)
         return nullptr;
     netlib_mutex_lock(channels.lock);
@@ -31,7 +35,7 @@ NetChannel* channel_open(int driver_id, const char* binding) {
     }
     chan->driver_id = driver_id;
     chan->driver = driver_lookup(driver_id);
-    if (chan->driver && chan->driver->open_channel && chan->driver->open_channel(chan, binding) == NET_OK) {
+    if (chan->driver && chan->driver->*open && (chan->driver->*open)(chan, text) == NET_OK) {
         netlib_mutex_unlock(channels.lock);
         return chan;
     }
@@ -39,6 +43,18 @@ NetChannel* channel_open(int driver_id, const char* binding) {
     delete chan;
     netlib_mutex_unlock(channels.lock);
     return nullptr;
+}
+
+}  // namespace
+
+NetChannel* channel_open(int driver_id, const char* binding) {
+    return open_with(driver_id, binding, &NetDriver::open_channel);
+}
+
+NetChannel* channel_open_at(int driver_id, const char* local) {
+    if (!local)
+        return nullptr;
+    return open_with(driver_id, local, &NetDriver::open_channel_at);
 }
 
 // The driver's close_channel runs outside the lock.

@@ -78,6 +78,8 @@ int inet_open_socket(NetChannel* chan, uint32_t host, int port, int reuse) {
         failure = INET_OPEN_NOT_NONBLOCKING;
     } else {
         sock_set_reuse(ic->sock, reuse);
+        if (host == 0)
+            sock_set_arrival_info(ic->sock);  // for receive_at, which a listener asks
         sock_set_buffers(ic->sock, window_buffer_bytes());
         const sockaddr_in address = make_address(host, port);
         if (host == INET_INVALID_HOST || sock_bind(ic->sock, &address) != 0)
@@ -158,6 +160,41 @@ int inet_receive(NetChannel* chan, void* buffer, int max, char* sender) {
         memcpy(sender, ic->last_sender_text, NET_ADDRESS_SIZE);
     }
     return n;
+}
+
+// The local address a packet arrived at: what the system tells, else the
+// channel's own bound host; "" for a channel bound to any address that was
+// not told. The port is the channel's own.
+int inet_receive_at(NetChannel* chan, void* buffer, int max, char* sender, char* arrived_at) {
+    InetChannel* ic = inet_of(chan);
+    sockaddr_in from;
+    uint32_t to_host = 0;
+    const int n = sock_receive_from_to(ic->sock, buffer, max, &from, &to_host);
+    if (n < 0)
+        return INET_NOTHING_RECEIVED;
+    if (sender)
+        inet_format_address(sender, from.sin_addr.s_addr, from.sin_port);
+    if (arrived_at) {
+        sockaddr_in bound{};
+        sock_name(ic->sock, &bound);
+        if (to_host == 0)
+            to_host = bound.sin_addr.s_addr;
+        if (to_host != 0)
+            inet_format_address(arrived_at, to_host, bound.sin_port);
+        else
+            arrived_at[0] = '\0';
+    }
+    return n;
+}
+
+// Bound to the host of `local`, on a port the system picks, no reuse.
+int inet_open_channel_at(NetChannel* chan, const char* local) {
+    uint32_t host;
+    int port;
+    inet_parse_address(local, &host, &port);
+    if (host == INET_INVALID_HOST || host == 0)
+        return INET_OPEN_BIND_FAILED;
+    return inet_open_socket(chan, host, 0, 0);
 }
 
 int inet_pending(NetChannel* chan) { return sock_readable(inet_of(chan)->sock) != 0 ? 1 : 0; }
@@ -242,4 +279,6 @@ NetDriver internet_driver = {
     .same_host = inet_same_host,
     .wait_channels = inet_wait_channels,
     .poll_reliable = nullptr,
+    .receive_at = inet_receive_at,
+    .open_channel_at = inet_open_channel_at,
 };

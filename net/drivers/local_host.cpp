@@ -268,4 +268,6 @@ NetDriver local_host_driver = {
     .same_host = nullptr,
     .wait_channels = nullptr,
     .poll_reliable = nullptr,
+    .receive_at = nullptr,
+    .open_channel_at = nullptr,
 };

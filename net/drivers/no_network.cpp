@@ -68,4 +68,6 @@ NetDriver no_network_driver = {
     .same_host = nullptr,
     .wait_channels = nullptr,
     .poll_reliable = nullptr,
+    .receive_at = nullptr,
+    .open_channel_at = nullptr,
 };

@@ -31,6 +31,17 @@ constexpr int RELIABLE_FOREIGN_PER_UPDATE = 256;
 // while it looks for a connect request or an accept reply.
 constexpr int RELIABLE_HANDSHAKE_READS = 64;
 
+// A connecting side keeps an accept reply from another host than the one
+// asked and takes it only when the asked host has not replied by the first
+// connect poll at least this long after it came: one poll of a caller that
+// polls once a second, as the game does.
+constexpr int CONNECT_REPLY_GRACE_MS = 900;
+// Defaults of the settings' peer_timeout (seconds) and host_limit, and the
+// longest peer_timeout taken (the clock counts milliseconds in an int).
+constexpr int PEER_TIMEOUT_S = 60;
+constexpr int PEER_TIMEOUT_MAX_S = 1000000;
+constexpr int HOST_LIMIT = 16;
+
 // Results of the layer's table besides NET_OK and the public ones
 // (CONNECT_*, MESSAGE_*).
 constexpr int RELIABLE_OPEN_NO_RECORD = 1;       // open_conn: no memory for the ReliableConn
@@ -122,6 +133,18 @@ struct ReliableConn {
     // as two copies for it.
     int loss16;
     bool duplicating;
+    // netlib_clock when a packet from the peer last came in (or the
+    // connection was made), and whether sending has stopped since the peer
+    // was silent for peer_timeout.
+    int last_heard;
+    bool peer_timed_out;
+    // Connecting side: an accept reply from another host, kept for the
+    // grace (see CONNECT_REPLY_GRACE_MS), its sender and when it came; and
+    // whether the connection was made on such a reply.
+    bool reply_held;
+    int reply_held_at;
+    char held_sender[NET_ADDRESS_SIZE];
+    bool reply_from_other_host;
 };
 
 // The layer's record of a connection of the layer; null for null.
@@ -221,6 +244,10 @@ void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSetting
 // An acknowledgement of a resent message, `since_last` milliseconds after its
 // last transmission: measures nothing, but a late one backs off further.
 void resend_timing_resent_acknowledged(ReliableConn* rc, long long since_last, const ConnSettings* settings);
+
+// True when the peer has been silent for the settings' peer_timeout at
+// `now`; notes it in the connection, which then sends nothing.
+bool peer_timed_out(ReliableConn* rc, int now, const ConnSettings* settings);
 
 // The settings of a driver's connections: its own, or the defaults.
 const ConnSettings* reliable_settings_of(const NetDriver* driver);

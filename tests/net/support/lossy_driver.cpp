@@ -129,6 +129,8 @@ const NetDriver LOSSY_DRIVER = {
     .same_host = nullptr,
     .wait_channels = nullptr,
     .poll_reliable = nullptr,
+    .receive_at = nullptr,
+    .open_channel_at = nullptr,
 };
 
 // Tables for up to LOSSY_TABLES registrations, each with settings of its own.

@@ -95,6 +95,8 @@ struct Probe {
             .same_host = nullptr,
             .wait_channels = nullptr,
             .poll_reliable = nullptr,
+            .receive_at = nullptr,
+            .open_channel_at = nullptr,
         };
     }
 };
