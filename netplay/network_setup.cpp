@@ -3,6 +3,7 @@
 #include "netplay/network_setup.h"
 
 #include "netplay/control_message.h"
+#include "netplay/seat_sources.h"
 #include "netplay/setup_choices.h"
 #include "netplay/state_block.h"
 
@@ -111,7 +112,23 @@ int open_listener(int driver_id, NetConn*& listener, const SetupHooks& hooks) {
     return SETUP_OK;
 }
 
-int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks) {
+// One accept poll: the first new connection whose source may take a seat
+// beside the `seated` ones; the others it makes are closed at once, up to
+// ACCEPTS_PER_POLL of them. Null when none.
+NetConn* accept_seat(NetConn* listener, NetConn* const* seated, int seated_count) {
+    for (int k = 0; k < ACCEPTS_PER_POLL; k++) {
+        NetConn* client = conn_accept(listener);
+        if (client == nullptr)
+            return nullptr;
+        if (seat_source(seated, seated_count, conn_peer_address(client)) == SEAT_SOURCE_NEW)
+            return client;
+        conn_close(client);
+    }
+    return nullptr;
+}
+
+int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks,
+                    NetConn* const* seated) {
     if (n == 1) {
         setup_tell(hooks, NOTICE_SERVER_STARTS);
         const int opened = open_listener(driver_id, listener, hooks);
@@ -121,7 +138,7 @@ int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, co
     for (;;) {
         if (pause_unless_given_up(hooks, ACCEPT_PAUSE_MS))
             return SETUP_GIVEN_UP;
-        if (NetConn* client = conn_accept(listener)) {
+        if (NetConn* client = accept_seat(listener, seated, seated ? n - 1 : 0)) {
             slot = client;
             return SETUP_OK;
         }
@@ -202,7 +219,7 @@ int gather_clients(int driver_id, int count, NetConn** conns, NetConn*& listener
     if (count < NET_MIN_PLAYERS || count > NET_MAX_PLAYERS)
         return SETUP_BAD_COUNT;
     for (int p = 2; p <= count; p++) {
-        const int result = start_as_server(driver_id, conns[p - 2], listener, p - 1, hooks);
+        const int result = start_as_server(driver_id, conns[p - 2], listener, p - 1, hooks, conns);
         if (result != SETUP_OK)
             return result;
         if (hooks.joined != nullptr)

@@ -85,8 +85,12 @@ int open_listener(int driver_id, NetConn*& listener, const SetupHooks& hooks);
 // address and listens (SETUP_OPEN_FAILED after NOTICE_OPEN_FAILED,
 // SETUP_WAIT_FAILED after NOTICE_ERROR). Then, every ACCEPT_PAUSE_MS, polls
 // the listener until a client is accepted into `slot` (SETUP_OK) or the hooks
-// give up (SETUP_GIVEN_UP).
-int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks);
+// give up (SETUP_GIVEN_UP). With `seated` (the n - 1 clients accepted
+// before), a connection from the address and port of one of them, or from
+// a host that has SEATS_PER_HOST of them, is closed at once and the poll
+// goes on (seat_sources.h).
+int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks,
+                    NetConn* const* seated = nullptr);
 
 // Opens `slot` (any local address; SETUP_OPEN_FAILED after NOTICE_OPEN_FAILED),
 // tells NOTICE_CLIENT_STARTS and connects to `address`, one poll every
