@@ -12,6 +12,13 @@ int host_length(const char* address) {
     return colon ? static_cast<int>(colon - address) : -1;
 }
 
+// This machine's own address: players and bots started beside the server
+// come from it, and no packet from elsewhere does, so it has no host bound.
+bool own_machine(const char* address, int host) {
+    constexpr char LOOPBACK[] = "127.0.0.1";
+    return host == static_cast<int>(sizeof LOOPBACK - 1) && std::strncmp(address, LOOPBACK, host) == 0;
+}
+
 }  // namespace
 
 int seat_source(NetConn* const* seated, int count, const char* joiner, int* same_seat) {
@@ -19,7 +26,7 @@ int seat_source(NetConn* const* seated, int count, const char* joiner, int* same
         *same_seat = -1;
     if (!joiner || !seated)
         return SEAT_SOURCE_NEW;
-    const int host = host_length(joiner);
+    const int host = own_machine(joiner, host_length(joiner)) ? -1 : host_length(joiner);
     int same_host = 0;
     int result = SEAT_SOURCE_NEW;
     for (int i = 0; i < count; i++) {

@@ -18,6 +18,7 @@ enum SeatSource {
 // entries skipped) say of a joiner from the address text `joiner`. The host
 // of an address text is what comes before its ':'; a text without one (the
 // local host driver's port numbers) names no host, and only its port counts.
+// 127.0.0.1, this machine itself, has no bound on its seats.
 // *same_seat, when given, becomes the index in `seated` of the connection
 // with the same address and port, or -1.
 int seat_source(NetConn* const* seated, int count, const char* joiner, int* same_seat = nullptr);

@@ -149,6 +149,20 @@ TEST(SeatSource, SameAddressAndPortOrAFullHost) {
     fourth.status = CONN_CONNECTING;
     EXPECT_EQ(seat_source(seated.data(), 7, "10.0.0.5:5000"), SEAT_SOURCE_NEW);
     EXPECT_EQ(seat_source(seated.data(), 7, nullptr), SEAT_SOURCE_NEW);
+    // This machine's own players have no bound; its other loopback addresses do.
+    for (const char* host : {"127.0.0.1", "127.0.0.4"}) {
+        std::vector<NetConn> own(4);
+        std::vector<NetConn*> own_seated;
+        for (size_t i = 0; i < own.size(); i++) {
+            own[i].status = CONN_CONNECTED;
+            std::snprintf(own[i].peer_address, sizeof own[i].peer_address, "%s:%zu", host, 4000 + i);
+            own_seated.push_back(&own[i]);
+        }
+        const std::string joiner = std::string(host) + ":5000";
+        EXPECT_EQ(seat_source(own_seated.data(), 4, joiner.c_str()),
+                  std::string(host) == "127.0.0.1" ? SEAT_SOURCE_NEW : SEAT_SOURCE_HOST_FULL)
+            << host;
+    }
     netlib_stop();
 }
 
