@@ -94,6 +94,10 @@ struct NetDriver {
     // local address text the packet was sent to, or "" when the driver cannot
     // tell. Null: the driver cannot tell at all.
     int (*receive_at)(NetChannel* chan, void* buffer, int capacity, char* sender, char* arrived_at);
+    // Asks the driver to note, for receive_at, the local address of every
+    // packet that arrives at the channel from now on (a listener's; other
+    // channels are spared the cost). Null: nothing to ask.
+    void (*note_arrivals)(NetChannel* chan);
     // Opens a channel bound to the host of the local address text `local`,
     // on a port the system picks; 0: opened. Null: the driver cannot.
     int (*open_channel_at)(NetChannel* chan, const char* local);

@@ -108,6 +108,9 @@ int reliable_listen(NetConn* conn) {
         return RELIABLE_LISTEN_NO_MEMORY;
     if (!rc->pending && !(rc->pending = new (std::nothrow) PendingConnect{}))
         return RELIABLE_LISTEN_NO_MEMORY;
+    // Each accepted connection replies from the address its request came to.
+    if (rc->channel->driver->note_arrivals)
+        rc->channel->driver->note_arrivals(rc->channel);
     return NET_OK;
 }
 
@@ -361,5 +364,6 @@ NetDriver reliable_driver = {
     .wait_channels = nullptr,
     .poll_reliable = reliable_poll,
     .receive_at = nullptr,
+    .note_arrivals = nullptr,
     .open_channel_at = nullptr,
 };

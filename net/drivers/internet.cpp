@@ -78,8 +78,6 @@ int inet_open_socket(NetChannel* chan, uint32_t host, int port, int reuse) {
         failure = INET_OPEN_NOT_NONBLOCKING;
     } else {
         sock_set_reuse(ic->sock, reuse);
-        if (host == 0)
-            sock_set_arrival_info(ic->sock);  // for receive_at, which a listener asks
         sock_set_buffers(ic->sock, window_buffer_bytes());
         const sockaddr_in address = make_address(host, port);
         if (host == INET_INVALID_HOST || sock_bind(ic->sock, &address) != 0)
@@ -187,6 +185,11 @@ int inet_receive_at(NetChannel* chan, void* buffer, int max, char* sender, char*
     return n;
 }
 
+void inet_note_arrivals(NetChannel* chan) {
+    if (InetChannel* ic = inet_of(chan))
+        sock_set_arrival_info(ic->sock);
+}
+
 // Bound to the host of `local`, on a port the system picks, no reuse.
 int inet_open_channel_at(NetChannel* chan, const char* local) {
     uint32_t host;
@@ -280,5 +283,6 @@ NetDriver internet_driver = {
     .wait_channels = inet_wait_channels,
     .poll_reliable = nullptr,
     .receive_at = inet_receive_at,
+    .note_arrivals = inet_note_arrivals,
     .open_channel_at = inet_open_channel_at,
 };

@@ -269,5 +269,6 @@ NetDriver local_host_driver = {
     .wait_channels = nullptr,
     .poll_reliable = nullptr,
     .receive_at = nullptr,
+    .note_arrivals = nullptr,
     .open_channel_at = nullptr,
 };

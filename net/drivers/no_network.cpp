@@ -69,5 +69,6 @@ NetDriver no_network_driver = {
     .wait_channels = nullptr,
     .poll_reliable = nullptr,
     .receive_at = nullptr,
+    .note_arrivals = nullptr,
     .open_channel_at = nullptr,
 };

@@ -44,6 +44,7 @@ void placeholder_read_settings(NetDriver*, FILE*) {}
         .wait_channels = nullptr,                    \
         .poll_reliable = nullptr,                    \
         .receive_at = nullptr,                    \
+        .note_arrivals = nullptr,                    \
         .open_channel_at = nullptr,                    \
     }
 

@@ -130,6 +130,7 @@ const NetDriver LOSSY_DRIVER = {
     .wait_channels = nullptr,
     .poll_reliable = nullptr,
     .receive_at = nullptr,
+    .note_arrivals = nullptr,
     .open_channel_at = nullptr,
 };
 

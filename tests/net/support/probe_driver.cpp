@@ -96,6 +96,7 @@ struct Probe {
             .wait_channels = nullptr,
             .poll_reliable = nullptr,
             .receive_at = nullptr,
+            .note_arrivals = nullptr,
             .open_channel_at = nullptr,
         };
     }
