@@ -21,9 +21,18 @@ void channel_close_all() {
 
 namespace {
 
-// A new channel in the list, opened by the driver's `open` operation (the
-// table's open_channel or open_channel_at) with `text`.
-NetChannel* open_with(int driver_id, const char* text, int (*NetDriver::*open)(NetChannel*, const char*)) {
+// The open operations a channel is opened with.
+int open_plain(NetChannel* chan, const char* binding, const char*) {
+    return chan->driver->open_channel ? chan->driver->open_channel(chan, binding) : NET_FAILED;
+}
+
+int open_at(NetChannel* chan, const char* local, const char* peer) {
+    return chan->driver->open_channel_at ? chan->driver->open_channel_at(chan, local, peer) : NET_FAILED;
+}
+
+// A new channel in the list, opened by `open` with `text` and `peer`.
+NetChannel* open_with(int driver_id, const char* text, const char* peer,
+                      int (*open)(NetChannel*, const char*, const char*)) {
     if (!channels.lock)
         return nullptr;
     netlib_mutex_lock(channels.lock);
@@ -35,7 +44,7 @@ NetChannel* open_with(int driver_id, const char* text, int (*NetDriver::*open)(N
     }
     chan->driver_id = driver_id;
     chan->driver = driver_lookup(driver_id);
-    if (chan->driver && chan->driver->*open && (chan->driver->*open)(chan, text) == NET_OK) {
+    if (chan->driver && open(chan, text, peer) == NET_OK) {
         netlib_mutex_unlock(channels.lock);
         return chan;
     }
@@ -48,13 +57,13 @@ NetChannel* open_with(int driver_id, const char* text, int (*NetDriver::*open)(N
 }  // namespace
 
 NetChannel* channel_open(int driver_id, const char* binding) {
-    return open_with(driver_id, binding, &NetDriver::open_channel);
+    return open_with(driver_id, binding, nullptr, open_plain);
 }
 
-NetChannel* channel_open_at(int driver_id, const char* local) {
-    if (!local)
+NetChannel* channel_open_at(int driver_id, const char* local, const char* peer) {
+    if (!local || !peer)
         return nullptr;
-    return open_with(driver_id, local, &NetDriver::open_channel_at);
+    return open_with(driver_id, local, peer, open_at);
 }
 
 // The driver's close_channel runs outside the lock.

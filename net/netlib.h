@@ -98,9 +98,11 @@ struct NetDriver {
     // packet that arrives at the channel from now on (a listener's; other
     // channels are spared the cost). Null: nothing to ask.
     void (*note_arrivals)(NetChannel* chan);
-    // Opens a channel bound to the host of the local address text `local`,
-    // on a port the system picks; 0: opened. Null: the driver cannot.
-    int (*open_channel_at)(NetChannel* chan, const char* local);
+    // Opens a channel on a port the system picks whose packets to the
+    // address text `peer` leave from the host of the local address text
+    // `local`: bound to that host, or to any address where the system sends
+    // from it anyway; 0: opened. Null: the driver cannot.
+    int (*open_channel_at)(NetChannel* chan, const char* local, const char* peer);
 };
 
 // What a driver's detect gives: absent, or present (any non-zero number is).

@@ -141,8 +141,8 @@ constexpr uint8_t ACCEPT_REPLY[REPLY_SIZE] = {};
 // The accepted connection's channel: bound to the local address the request
 // arrived at when the driver tells it, so that the replies come from the
 // address the requester sent to, else to any address.
-NetChannel* reply_channel(const NetConn* listener, const char* arrived_at) {
-    NetChannel* chan = arrived_at[0] != '\0' ? channel_open_at(listener->driver_id, arrived_at) : nullptr;
+NetChannel* reply_channel(const NetConn* listener, const char* arrived_at, const char* sender) {
+    NetChannel* chan = arrived_at[0] != '\0' ? channel_open_at(listener->driver_id, arrived_at, sender) : nullptr;
     return chan ? chan : channel_open(listener->driver_id, nullptr);
 }
 
@@ -185,7 +185,7 @@ int answer_request(NetConn* listener, ReliableConn* lrc, NetConn* fresh, const c
     ReliableConn* rc = new_reliable_conn(fresh->driver, &failure);
     char* address = rc ? copy_text(sender) : nullptr;
     auto* entry = address ? new (std::nothrow) PendingConnect{nullptr, nullptr, address, id, rc, last} : nullptr;
-    NetChannel* chan = entry ? reply_channel(listener, arrived_at) : nullptr;
+    NetChannel* chan = entry ? reply_channel(listener, arrived_at, sender) : nullptr;
     if (!chan) {
         delete entry;
         free(address);

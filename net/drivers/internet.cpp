@@ -190,14 +190,18 @@ void inet_note_arrivals(NetChannel* chan) {
         sock_set_arrival_info(ic->sock);
 }
 
-// Bound to the host of `local`, on a port the system picks, no reuse.
-int inet_open_channel_at(NetChannel* chan, const char* local) {
-    uint32_t host;
-    int port;
+// On a port the system picks, no reuse: bound to the host of `local`, or
+// to any address when the route to `peer` leaves from that host anyway (a
+// socket bound to any address sends a little faster).
+int inet_open_channel_at(NetChannel* chan, const char* local, const char* peer) {
+    uint32_t host, peer_host;
+    int port, peer_port;
     inet_parse_address(local, &host, &port);
-    if (host == INET_INVALID_HOST || host == 0)
+    inet_parse_address(peer, &peer_host, &peer_port);
+    if (host == INET_INVALID_HOST || host == 0 || peer_host == INET_INVALID_HOST)
         return INET_OPEN_BIND_FAILED;
-    return inet_open_socket(chan, host, 0, 0);
+    const sockaddr_in to = make_address(peer_host, peer_port == 0 ? inet_settings.default_port : peer_port);
+    return inet_open_socket(chan, sock_source_for(&to) == htonl(host) ? 0 : host, 0, 0);
 }
 
 int inet_pending(NetChannel* chan) { return sock_readable(inet_of(chan)->sock) != 0 ? 1 : 0; }

@@ -120,6 +120,20 @@ int sock_receive_from_to(SockHandle sock, void* buffer, int max, sockaddr_in* fr
     return static_cast<int>(got);
 }
 
+// A UDP socket connected to `to` has the source address of its route as
+// its own; nothing is sent.
+uint32_t sock_source_for(const sockaddr_in* to) {
+    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+    if (probe < 0)
+        return 0;
+    sockaddr_in own{};
+    socklen_t length = sizeof own;
+    const bool known = connect(probe, reinterpret_cast<const sockaddr*>(to), sizeof *to) == 0 &&
+                       getsockname(probe, reinterpret_cast<sockaddr*>(&own), &length) == 0;
+    close(probe);
+    return known ? own.sin_addr.s_addr : 0;
+}
+
 int sock_readable(SockHandle sock) {
     pollfd entry{sock, POLLIN, 0};
     const int ready = poll(&entry, 1, 0);

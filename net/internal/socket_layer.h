@@ -37,6 +37,9 @@ void sock_set_arrival_info(SockHandle sock);
 // Like sock_receive_from, and *to_host (network order) becomes the local
 // address the datagram was sent to, or 0 when the system did not tell.
 int sock_receive_from_to(SockHandle sock, void* buffer, int max, sockaddr_in* from, uint32_t* to_host);
+// The local address (network order) the system sends from to `to`; 0
+// when it cannot tell.
+uint32_t sock_source_for(const sockaddr_in* to);
 // 1 readable, 0 not, -1 failure; never waits.
 int sock_readable(SockHandle sock);
 // Waits at most timeout_us microseconds until one of the sockets (at most

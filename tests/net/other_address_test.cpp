@@ -262,7 +262,11 @@ TEST_F(OtherAddressTest, OurListenerJoinedThroughAnotherAddressRepliesFromThatAd
         ASSERT_EQ(reply.size(), 1u) << host;
         EXPECT_EQ(reply[0].bytes, Bytes(8, 0));
         EXPECT_EQ(reply[0].sender.rfind(std::string(host) + ":", 0), 0u) << reply[0].sender;
-        EXPECT_EQ(std::string(channel_of(server)->local_address).rfind(std::string(host) + ":", 0), 0u);
+        // Bound to that address, or to any where the route to the requester
+        // leaves from it anyway (127.0.0.1 to 127.0.0.1).
+        const std::string bound = std::string(host) == "127.0.0.1" ? ":" : std::string(host) + ":";
+        EXPECT_EQ(std::string(channel_of(server)->local_address).rfind(bound, 0), 0u)
+            << channel_of(server)->local_address;
         // The repeat of a lost reply comes from the same address and port.
         strict.send_to(asked, connect_request(7));
         for (int i = 0; i < 20; i++, usleep(1000))
