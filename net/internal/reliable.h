@@ -5,14 +5,16 @@
 //   connect request, 12 bytes: "connect", a zero byte, then the connect id
 //     in 4 bytes, most significant first; sent to the listener's address.
 //   accept reply, 8 zero bytes; sent from the accepted connection's own new
-//     channel, whose address the connecting side then targets.
+//     channel (which leaves from the address the request arrived at), whose
+//     address the connecting side then targets.
 //   data, 5 to 16384 bytes: the sequence number in 4 bytes, least
 //     significant first and never 0, then the message.
 //   acknowledgement, 8 bytes: four zero bytes, then the first four bytes of
 //     the data packet acknowledged.
 // After the handshake, data and acknowledgements count only when they come
 // from the address the connection's channel targets, and a connecting side
-// takes the accept reply only from the host its request went to.
+// takes the accept reply from the host its request went to at once, one
+// from another host only after a grace (CONNECT_REPLY_GRACE_MS).
 #pragma once
 
 #include "net/netlib.h"

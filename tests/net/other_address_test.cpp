@@ -139,9 +139,9 @@ protected:
 };
 
 // A server whose replies leave from 127.0.0.1 while its requests were sent
-// to 127.0.0.2, as a server built strictly from the Parts does on a second
-// address: its listening socket is bound to any address, its accepted one
-// too, and the system picks 127.0.0.1 as the source.
+// to 127.0.0.2, as a plain server does on a second address: its listening
+// socket is bound to any address, its accepted one too, and the system
+// picks 127.0.0.1 as the source.
 TEST_F(OtherAddressTest, AServerThatRepliesFromAnotherAddressIsJoinedAfterTheGrace) {
     Plain listening("0.0.0.0");
     Plain accepted("127.0.0.1");

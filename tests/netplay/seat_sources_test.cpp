@@ -309,8 +309,8 @@ TEST_F(SourcesTest, AFloodFromOnePortTakesAtMostOneSeatOfARunningServer) {
         delete p;
 }
 
-// A server built strictly from the Parts on a machine with two addresses:
-// its listening socket and its accepted one are bound to any address, so
+// A plain server on a machine with two addresses: its listening socket
+// and its accepted one are bound to any address, so
 // its replies to a request sent to 127.0.0.2 leave from 127.0.0.1. It sends
 // the count until it is acknowledged.
 class StrictServer {

@@ -81,8 +81,8 @@ int descriptors_of(int pid) {
     return n;
 }
 
-// A server built strictly from the Parts on a second address: requests
-// come in on a socket bound to any address; replies, the count (2 players),
+// A plain server on a second address of its machine: requests come in on
+// a socket bound to any address; replies, the count (2 players),
 // acknowledgements and a state block every round leave from a socket bound
 // to 127.0.0.1.
 class StrictServer {
