@@ -322,6 +322,7 @@ int reliable_send(NetConn* conn, const void* bytes, int size) {
     packet[3] = static_cast<uint8_t>(seq >> 24);
     memcpy(packet + 4, bytes, size);
     slot = SendSlot{seq, 0, 0, size, packet, 0, 0, 0, 0, 0};
+    const bool idle = rc->send_base == rc->send_next;
     rc->send_next++;
     rc->flight_bytes += size + 4;
     // The new message goes out at once by itself, with no read of the
@@ -329,6 +330,11 @@ int reliable_send(NetConn* conn, const void* bytes, int size) {
     // taken in first, so that messages acknowledged meanwhile are not resent.
     const ConnSettings* settings = reliable_settings_of(conn->driver);
     const int now = netlib_clock();
+    // A peer owes nothing while nothing is outstanding: its silence counts
+    // from the first message it is to acknowledge, so that a connection
+    // left idle (a server gathering its players) still sends.
+    if (idle)
+        rc->last_heard = now;
     const int small_wait = flight_wait(rc, now, settings);
     bool others_due = false;
     for (uint32_t i = 0; i < rc->out_size && !others_due; i++)

@@ -135,9 +135,9 @@ struct ReliableConn {
     // as two copies for it.
     int loss16;
     bool duplicating;
-    // netlib_clock when a packet from the peer last came in (or the
-    // connection was made), and whether sending has stopped since the peer
-    // was silent for peer_timeout.
+    // netlib_clock when a packet from the peer last came in, the connection
+    // was made or a message was queued with nothing outstanding; and whether
+    // sending has stopped since the peer was silent for peer_timeout.
     int last_heard;
     bool peer_timed_out;
     // Connecting side: an accept reply from another host, kept for the

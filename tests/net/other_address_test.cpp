@@ -351,7 +351,8 @@ TEST_F(OtherAddressTest, AFloodOfFreshConnectIdsFromOneHostIsBoundedByTheHostLim
 
 // A joined connection whose peer stops answering sends (resends and new
 // messages alike) until peer_timeout has passed since it last heard the
-// peer, then nothing more, and says so; once the peer is heard it goes on.
+// peer or, after a time with nothing outstanding, since its next message;
+// then nothing more, and says so; once the peer is heard it goes on.
 TEST_F(OtherAddressTest, AConnectionStopsSendingOncePeerTimeoutPassesWithoutAWordFromThePeer) {
     settings.peer_timeout = 3;
     use_settings(settings);
@@ -364,8 +365,13 @@ TEST_F(OtherAddressTest, AConnectionStopsSendingOncePeerTimeoutPassesWithoutAWor
     ASSERT_FALSE(request.empty());
     peer.send_to(request[0].sender, Bytes(8, 0));
     ASSERT_EQ(poll_connect(client, 2000), CONNECT_DONE);
+    // Idle far longer than peer_timeout (a server gathering its players):
+    // the peer owed nothing, so the next message still goes out.
+    fake_clock_now += 10000;
+    conn_pending(client);
     ASSERT_EQ(conn_send(client, "ping", 4), 0);
     EXPECT_EQ(peer.await().size(), 1u);
+    EXPECT_EQ(stats_of(client).peer_timed_out, 0);
 
     // Each step passes the longest resend wait: the message goes out again
     // at every update until 3 seconds have passed since the peer was heard.
