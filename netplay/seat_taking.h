@@ -23,10 +23,10 @@ int pick_seat(const NetGame& game, int count);
 void seat_player(NetGame& game, int p, NetConn* conn, int count, int now);
 // Tells `conn` the game is full and lets it go; counted in refused_joins.
 void refuse_seat(NetGame& game, NetConn* conn, int now);
-// Joiners one tick takes at most.
+// Connections one tick accepts at most.
 constexpr int JOINERS_PER_TICK = 64;
-// Accept polls on the listener, up to JOINERS_PER_TICK connections: seats
-// or refuses whoever connects. Repeated connect requests of a client
+// Accept polls on the listener, up to JOINERS_PER_TICK connections and
+// until one joiner was seated or refused: seats or refuses whoever connects. Repeated connect requests of a client
 // already seated are answered by the library and make no connection; a new
 // connection from a seated player's address and port is closed at once,
 // and one from a host that has SEATS_PER_HOST seats is refused
