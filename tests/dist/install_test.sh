@@ -37,7 +37,7 @@ done <"$work/expected"
 bash "$source_dir/tests/shell/command_lines_test.sh" "$version" "$prefix"/games/* >"$work/command_lines" 2>&1 ||
     fail "installed programs: $(cat "$work/command_lines")"
 
-for datafile in PLMdata.dat PLMglobl.dat; do
+for datafile in PLMdata.dat PLMglobl.dat tile_catalogue.txt; do
     cmp -s "$build_dir/run/$datafile" "$prefix/share/games/pelmira/$datafile" ||
         fail "installed $datafile differs from the built one"
 done
@@ -45,6 +45,19 @@ for map in ${PLM_SHIPPED_MAPS:-}; do
     cmp -s "$build_dir/run/$map.map" "$prefix/share/games/pelmira/maps/$map.map" ||
         fail "installed $map.map differs from the built one"
 done
+
+# The installed map tool finds the installed tile set by itself and draws
+# the installed maps as the built one does.
+if [ "${PLM_HAS_MAP_TOOL:-0}" = 1 ]; then
+    for map in ${PLM_SHIPPED_MAPS:-}; do
+        installed_map="$prefix/share/games/pelmira/maps/$map.map"
+        (cd "$work" && env -u DISPLAY "$prefix/games/pelmira-map" render "$installed_map" installed.png &&
+            "$build_dir/run/pelmira-map" render "$build_dir/run/$map.map" built.png) >"$work/map.log" 2>&1 ||
+            fail "pelmira-map render of $map.map: $(cat "$work/map.log")"
+        cmp -s "$work/installed.png" "$work/built.png" || fail "the installed pelmira-map draws $map.map otherwise"
+        out=$("$prefix/games/pelmira-map" check "$installed_map" 2>&1) || fail "pelmira-map check $map.map: $out"
+    done
+fi
 
 for page in "$prefix"/share/man/man6/*.6.gz; do
     name=$(basename "$page" .gz)
