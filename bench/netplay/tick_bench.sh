@@ -16,6 +16,10 @@
 # players, then one of 8), role server (ROLE host: the server ticks only
 # every 10 ms, as a player's game hosting does). The namespace runs need
 # root (ip netns, nft); without it they are reported as skipped.
+# With PLM_TICK_TALK=1 in the environment every player also carries a
+# 36-character name and says a chat line every 50 ms, and the server hands
+# out its map: each client then reports the round at which the map arrived
+# and the milliseconds since its first answer, and the lines heard.
 set -euo pipefail
 
 build=${1:-build}
@@ -46,13 +50,23 @@ report() {
         awk -v label="$label" -v id="$id" '
             $1 == "rounds" { rate = $3 / $4 }
             $1 == "view" { printf "%-10s client %d  rounds/s %6.1f  state of player %d: age median %4d  p99 %4d  max %4d ticks (%d samples)\n", label, id, rate, $3, $5, $6, $7, $4 }
+            $1 == "talk" { printf "%-10s client %d  chat lines said %d, heard %d\n", label, id, $3, $4 }
+            $1 == "map" { printf "%-10s client %d  map message of %d bytes at round %d, %d ms after its first answer\n", label, id, $5, $3, $4 }
         ' "$out/$id"
     done
     local summary
     summary=$(cat "$out"/* | awk -v label="$label" -v players="$players" '
         $1 == "rounds" { rate = $3 / $4; if (fewest == "" || rate < fewest) fewest = rate }
         $1 == "view" && $2 != 1 { if ($6 > p99) p99 = $6; if ($7 > max) max = $7 }
-        END { printf "%d players  %-10s  fewest rounds/s %6.1f  largest p99 %4d  largest max %4d ticks\n", players, label, fewest, p99, max }')
+        $1 == "map" { maps++; if ($3 < 0) late = 1; else if ($3 > map_round) map_round = $3; if ($4 > map_ms) map_ms = $4 }
+        END {
+            printf "%d players  %-10s  fewest rounds/s %6.1f  largest p99 %4d  largest max %4d ticks", players, label, fewest, p99, max
+            if (maps > 0) {
+                if (late) printf "  map: missing at a client"
+                else printf "  map at round %d at the latest, %d ms", map_round, map_ms
+            }
+            printf "\n"
+        }')
     summaries="$summaries$summary"$'\n'
 }
 

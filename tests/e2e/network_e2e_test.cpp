@@ -4,7 +4,9 @@
 // one client, then a server for three with two clients: after a client
 // walks right, the server (and the other client) draw it where the two
 // scroll positions put it, and the client's standard output holds its
-// progress dots. The game's UDP port is fixed.
+// progress dots. The game's UDP port is fixed. Two games on the dedicated
+// server see names and chat and are told when it ends; a game serving a
+// loaded map stops its client at that map's wall.
 #include "tests/e2e/dialog_frames.h"
 #include "tests/e2e/game_fixture.h"
 #include "tests/e2e/temp_dir.h"
@@ -44,6 +46,10 @@ constexpr ScreenPoint DRIVER_TEXT{108, 225}, ADDRESS_TEXT{108, 155}, COUNT_TEXT{
 constexpr ScreenPoint TITLE_AT{105, 105}, MESSAGE_AT{113, 127};
 // Beside every dialog, over the ground of the start position.
 constexpr ScreenPoint POINTER_SPOT{450, 400};
+// The map editor's panel and its file prompt.
+constexpr ScreenFrame MAP_PANEL_FRAME{0, 0, 100, 15}, FILE_PROMPT_FRAME{100, 100, 450, 225};
+constexpr ScreenPoint LEVEL_EDITOR_BUTTON{125, 140}, MAP_CONTINUE{60, 45}, MAP_LOAD{60, 85};
+constexpr ScreenPoint PROMPT_CONFIRM{160, 185}, MAP_PROMPT_TEXT{108, 145};
 // The local player's walk frame.
 constexpr int PLAYER_X = 304, PLAYER_Y = 176, SPRITE = 32;
 
@@ -245,7 +251,66 @@ public:
     bool shows_remote_at(int px) {
         return wait_for([&] { return sprite_at(*live_, px); }, 5000) && sprite_at(shot(), px);
     }
+    // T, the line and "Send": false when the chat line did not open, show
+    // the text or go away (each tried again a few times).
+    bool say(const std::string& text) {
+        bool opened = false;
+        for (int press = 0; press < 3 && !opened; press++)
+            opened = hold_key(display(), "t", 60) && wait_for([&] { return frame_shown(*live_, CHAT_FRAME); }, 1500);
+        if (!opened || !type_into(CHAT_TEXT, text))
+            return false;
+        for (int attempt = 0; attempt < 3; attempt++) {
+            if (!click_at(display(), SEND_BUTTON.x, SEND_BUTTON.y, 20) || !move_pointer(display(), PARK_X, PARK_Y))
+                return false;
+            if (wait_for([&] { return !frame_shown(*live_, CHAT_FRAME); }, 2000))
+                return true;
+        }
+        return false;
+    }
+    // Whether one of the console's lines 1 to 8 reads `text` (the console shown).
+    bool console_has(const std::string& text) {
+        for (int line = 1; line <= 8; line++)
+            if (text_mismatches(*live_, 292, 22 + 10 * line, text, Rgb{0, 255, 0}, 33, 8) == 0)
+                return true;
+        return false;
+    }
+    bool shows_console() { return show_console(*game_); }
+    const std::string& run_path() const { return game_->run_path(); }
+    // Clicks `at` until `frame` has gone, at most three times.
+    bool click_until_gone(ScreenPoint at, ScreenFrame frame) {
+        for (int attempt = 0; attempt < 3; attempt++) {
+            if (!click_at(display(), at.x, at.y, 20) || !move_pointer(display(), PARK_X, PARK_Y))
+                return false;
+            if (wait_for([&] { return !frame_shown(*live_, frame); }, 2000))
+                return true;
+        }
+        return false;
+    }
+    // F12, "Level Editor", "Load Map" of `name`, "Continue": back in play
+    // on that map; "" or the step that failed.
+    std::string load_map(const std::string& name) {
+        for (int press = 0; press < 3 && !frame_shown(*live_, PAUSE_FRAME); press++)
+            if (!hold_key(display(), "F12", 60) || wait_for([&] { return frame_shown(*live_, PAUSE_FRAME); }, 1500))
+                break;
+        if (!frame_shown(*live_, PAUSE_FRAME))
+            return "the pause menu never showed";
+        if (!click_until_gone(LEVEL_EDITOR_BUTTON, PAUSE_FRAME) ||
+            !wait_for([&] { return frame_shown(*live_, MAP_PANEL_FRAME); }))
+            return "\"Level Editor\" did not open the map editor";
+        if (!click_at(display(), MAP_LOAD.x, MAP_LOAD.y, 20) || !move_pointer(display(), PARK_X, PARK_Y) ||
+            !wait_for([&] { return frame_shown(*live_, FILE_PROMPT_FRAME); }))
+            return "\"Load Map\" did not ask for a file";
+        if (!type_into(MAP_PROMPT_TEXT, name))
+            return "the file prompt never showed " + name;
+        if (!click_until_gone(PROMPT_CONFIRM, FILE_PROMPT_FRAME) ||
+            !wait_for([&] { return frame_shown(*live_, MAP_PANEL_FRAME); }))
+            return "the map was not loaded; output: " + output();
+        if (!click_until_gone(MAP_CONTINUE, MAP_PANEL_FRAME))
+            return "\"Continue\" did not leave the editor";
+        return "";
+    }
     bool walk_right(int hold_ms) { return hold_key(display(), "Right", hold_ms); }
+    bool walk_down(int hold_ms) { return hold_key(display(), "Down", hold_ms); }
     Screenshot screenshot() { return shot(); }
     bool abort_key() { return hold_key(display(), "grave", 60); }
     bool close_window() { return request_window_close(display(), window_); }
@@ -356,18 +421,24 @@ TEST_F(NetworkE2E, ThreePlayersThroughTheServer) {
 
 namespace {
 
-// The game joins a dedicated server as it joins a player's game: the
-// server (which plays no one) and a bot that waits, then walks right.
-TEST_F(NetworkE2E, TheGameJoinsADedicatedServerAndSeesTheBotWalk) {
-    // A port of the system's choosing, so as not to need the game's own.
+// A UDP port of the system's choosing, so as not to need the game's own.
+std::string free_port() {
     const int probe = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in bound{};
     bound.sin_family = AF_INET;
     socklen_t size = sizeof bound;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&bound), sizeof bound), 0);
+    if (bind(probe, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0)
+        return "";
     getsockname(probe, reinterpret_cast<sockaddr*>(&bound), &size);
     close(probe);
-    const std::string port = std::to_string(ntohs(bound.sin_port));
+    return std::to_string(ntohs(bound.sin_port));
+}
+
+// The game joins a dedicated server as it joins a player's game: the
+// server (which plays no one) and a bot that waits, then walks right.
+TEST_F(NetworkE2E, TheGameJoinsADedicatedServerAndSeesTheBotWalk) {
+    const std::string port = free_port();
+    ASSERT_FALSE(port.empty());
     const std::string dir = make_temp_dir("plm_hosting_e2e");
     ASSERT_FALSE(dir.empty());
     const std::vector<std::string> env = {"PATH=" + current_path()};
@@ -405,6 +476,123 @@ TEST_F(NetworkE2E, TheGameJoinsADedicatedServerAndSeesTheBotWalk) {
     EXPECT_EQ(server.wait(10000), 0);
     bot.stop();
     remove_tree(dir);
+}
+
+// Two games on pelmira-server: one draws the other's name above her
+// sprite, a chat line typed in one shows in the other's console, and a
+// Ctrl-C of the server brings up the end of the game in both.
+TEST_F(NetworkE2E, TwoGamesOnADedicatedServerSeeNamesHearChatAndLearnOfItsEnd) {
+    const std::string port = free_port();
+    ASSERT_FALSE(port.empty());
+    const std::string dir = make_temp_dir("plm_hosting_e2e");
+    ASSERT_FALSE(dir.empty());
+    Process server({PLM_SERVER_BINARY, "--players", "2", "--port", port}, {"PATH=" + current_path()}, dir,
+                   dir + "/server.txt");
+    const std::vector<std::string> names = {"Ann", "Bob"};
+    for (const std::string& name : names) {
+        seats.push_back(std::make_unique<Seat>());
+        ASSERT_EQ(seats.back()->open(name), "") << name;
+        ASSERT_EQ(seats.back()->connect("127.0.0.1:" + port), "") << name;
+        ASSERT_EQ(seats.back()->confirm("Connected", "Press OK to start game"), "") << name;
+        ASSERT_TRUE(seats.back()->playing()) << name;
+    }
+    Seat& ann = *seats[0];
+    Seat& bob = *seats[1];
+
+    // Ann walks right; Bob draws her where she stands, her name centred
+    // above the sprite (3 pixels of gap, the font's 8 rows).
+    ASSERT_TRUE(ann.walk_right(400));
+    sleep_ms(300);
+    int x = 0;
+    ASSERT_TRUE(ann.printed_x(&x)) << "Ann's position print was not read";
+    ASSERT_LT(x, 0) << "Ann did not walk";
+    const int px = 0 - x + PLAYER_X;
+    ASSERT_TRUE(bob.shows_remote_at(px)) << "Bob does not draw Ann at " << px;
+    const int name_x = px + SPRITE / 2 - 8 * 3 / 2, name_y = PLAYER_Y - 3 - 8;
+    EXPECT_TRUE(bob.wait_for([&] { return text_mismatches(bob.live(), name_x, name_y, "Ann", WHITE, 3) == 0; }))
+        << "no \"Ann\" above her sprite";
+    const Screenshot seen = bob.screenshot();
+    EXPECT_EQ(text_mismatches(seen, name_x, name_y, "Ann", WHITE, 3), 0) << "no \"Ann\" above her sprite";
+    EXPECT_TRUE(bob.sprite_at(seen, px));
+
+    // Bob's chat line reaches Ann's console with his name.
+    ASSERT_TRUE(bob.say("hi Ann")) << "Bob's chat line did not go";
+    ASSERT_TRUE(ann.shows_console());
+    EXPECT_TRUE(ann.wait_for([&] { return ann.console_has("Bob: hi Ann"); }, 10000))
+        << "Ann's console never showed Bob's line";
+
+    // Ctrl-C of the server: both games say the server ended the game and
+    // play on.
+    server.send_signal(SIGINT);
+    EXPECT_EQ(server.wait(10000), 0);
+    for (int i = 0; i < 2; i++) {
+        Seat& seat = *seats[i];
+        EXPECT_EQ(seat.confirm("Network game", "The server ended the game."), "") << names[i];
+        EXPECT_TRUE(seat.wait_for([&] { return !frame_shown(seat.live(), BOX_FRAME); })) << names[i];
+        EXPECT_TRUE(seat.running()) << names[i];
+    }
+    remove_tree(dir);
+}
+
+// The start-up map's file (26 x 25, empty layers, a closed border) with
+// one more blocked cell: column 11, row 6, just right of the start cell.
+// A value is stored as itself below 26 and one higher from 26 on.
+std::vector<unsigned char> map_with_a_wall_right_of_the_start() {
+    constexpr int W = 26, H = 25, CELLS = W * H, COLLISION = 2 + 4 * CELLS;
+    std::vector<unsigned char> file(2 + 7 * CELLS, 0);
+    file[0] = 27;  // 26
+    file[1] = 25;
+    for (int r = 0; r < H; r++)
+        for (int c = 0; c < W; c++)
+            file[COLLISION + c + W * r] = (r == 0 || r == H - 1 || c == 0 || c == W - 1) ? 1 : 0;
+    file[COLLISION + 11 + W * 6] = 1;
+    return file;
+}
+
+// A game serving after "Load Map" of a map with a wall right of the start:
+// its client is sent that map, and the wall stops the client's walk right
+// where the host's map has it, while a walk one row lower passes.
+TEST_F(NetworkE2E, TheHostsMapStopsTheClientAtItsWall) {
+    seats.push_back(std::make_unique<Seat>());
+    seats.push_back(std::make_unique<Seat>());
+    Seat& host = *seats[0];
+    Seat& client = *seats[1];
+    ASSERT_EQ(host.open("Host"), "");
+    ASSERT_EQ(client.open("Guest"), "");
+    {
+        const std::vector<unsigned char> file = map_with_a_wall_right_of_the_start();
+        std::ofstream out(host.run_path() + "/wall.map", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        ASSERT_TRUE(out.good());
+    }
+    ASSERT_EQ(host.load_map("wall.map"), "");
+    ASSERT_TRUE(host.playing());
+    ASSERT_EQ(host.listen("2"), "");
+    ASSERT_EQ(client.connect("127.0.0.1"), "");
+    ASSERT_EQ(host.confirm("Connecting...", "Found 1st player!"), "");
+    ASSERT_EQ(host.confirm("Connected", "Press OK to start game"), "");
+    ASSERT_EQ(client.confirm("Connected", "Press OK to start game"), "");
+    ASSERT_TRUE(client.playing());
+    ASSERT_TRUE(client.shows_console());
+    ASSERT_TRUE(client.wait_for([&] { return client.console_has("Playing the host's map"); }, 10000))
+        << "the client never said it plays the host's map";
+
+    // Right from the start: the wall holds the client at x 0.
+    for (int hold = 0; hold < 3; hold++)
+        ASSERT_TRUE(client.walk_right(300));
+    sleep_ms(300);
+    int x = 1;
+    ASSERT_TRUE(client.printed_x(&x));
+    EXPECT_EQ(x, 0) << "the client walked through the host's wall";
+    // A row lower nothing is in the way (a busy machine may let a hold go
+    // by unseen: down and right again, a few times at most).
+    for (int attempt = 0; attempt < 4 && x == 0; attempt++) {
+        ASSERT_TRUE(client.walk_down(300));
+        ASSERT_TRUE(client.walk_right(300));
+        sleep_ms(300);
+        ASSERT_TRUE(client.printed_x(&x));
+    }
+    EXPECT_LT(x, 0) << "the client did not walk right a row below the wall";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -107,6 +108,18 @@ TEST_F(TalkTest, ChatArrivesOnceAndInOrderAtTwentyPercentLossWhenTypedFasterThan
     EXPECT_GT(lossy_stats.duplicated, 10);
 }
 
+// A block as the plain exchange lays it out: the five fields, low byte
+// first, then zeros.
+Bytes plain_block(int16_t frame, int16_t facing, int16_t active, int16_t x, int16_t y) {
+    Bytes block(STATE_BLOCK_SIZE, 0);
+    const int16_t fields[] = {frame, facing, active, x, y};
+    for (int i = 0; i < 5; i++) {
+        block[2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(fields[i]) & 0xFF);
+        block[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(fields[i]) >> 8);
+    }
+    return block;
+}
+
 // Player 2 of `server` is a raw peer that speaks only the plain exchange.
 struct StrictClient {
     RawPeer peer;
@@ -158,18 +171,30 @@ TEST_F(TalkTest, AServerShowsAPlainClientTodaysBytesOnlyWhateverElseHappens) {
     server.world = &world;
     net_game_set_name(server, "Host");
     ASSERT_EQ(net_game_share_map(server), 0);
+    // The host walks, so that every field of its block changes from one
+    // states message to the next; this is the block of round r's message.
+    auto walk_host_to = [&](int r) {
+        PlayerRecord& host = record(server, 1);
+        host.x = static_cast<int16_t>(3 * r - 70);
+        host.y = static_cast<int16_t>(260 - 11 * r);
+        host.facing = static_cast<int16_t>(r % 2 == 0 ? 4 : 0);
+        host.frame = static_cast<int16_t>(r % 3);
+        return plain_block(host.frame, host.facing, 1, host.x, host.y);
+    };
+    Bytes expected = walk_host_to(0);
     for (int round = 0; round < 50; round++) {
         if (round == 10)
             net_game_say(server, "anyone there?");
-        if (round == 20)
+        if (round == 20) {
             ASSERT_EQ(net_game_share_map(server), 0);
+        }
         net_game_tick(server);
         const std::vector<Bytes> got = strict.take();
         ASSERT_EQ(got.size(), 1u) << "round " << round << ": one states message a round, nothing else";
-        ASSERT_EQ(got[0].size(), 100u);
-        for (int i = BLOCK_RESERVED; i < STATE_BLOCK_SIZE; i++)
-            ASSERT_EQ(got[0][i], 0) << "round " << round << " byte " << i;
+        ASSERT_EQ(got[0], expected) << "round " << round;
         strict.answer(static_cast<int16_t>(-round));
+        // The answer brings the next message, with the host's next step.
+        expected = walk_host_to(round + 1);
         net_game_tick(server);
         EXPECT_EQ(record(server, 2).x, -round);
     }
@@ -178,6 +203,15 @@ TEST_F(TalkTest, AServerShowsAPlainClientTodaysBytesOnlyWhateverElseHappens) {
     for (const NetEvent& e : poll_all(server))
         chat = chat || e.kind == NET_EVENT_CHAT;
     EXPECT_FALSE(chat);
+    // Nor is it told that the game ends: the plain exchange has no such
+    // message. The states the last answer brought come first.
+    const std::vector<Bytes> last = strict.take();
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0], expected);
+    fake_clock_step = 1;
+    leave_network_game(server);
+    fake_clock_step = 0;
+    EXPECT_TRUE(strict.take().empty()) << "a plain client was sent a message as the game ended";
     server.world = nullptr;
 }
 
@@ -192,6 +226,10 @@ TEST_F(TalkTest, AClientOfAPlainServerSendsWholeBlocksAndAppliesItsStates) {
     net_game_say(client, "hello?");
     uint32_t seq = 1;
     for (int round = 0; round < 20; round++) {
+        PlayerRecord& own = record(client, 1);
+        own.x = static_cast<int16_t>(-300 + 7 * round);
+        own.y = static_cast<int16_t>(round * 13);
+        own.frame = static_cast<int16_t>(round % 4);
         Bytes block(STATE_BLOCK_SIZE, 0);
         put_le16(block.data() + BLOCK_ACTIVE, 1);
         put_le16(block.data() + BLOCK_X, static_cast<int16_t>(-6 * round));
@@ -203,9 +241,13 @@ TEST_F(TalkTest, AClientOfAPlainServerSendsWholeBlocksAndAppliesItsStates) {
             if (data_seqs({p}).empty())
                 continue;
             answers++;
-            EXPECT_EQ(p.bytes.size(), 4u + STATE_BLOCK_SIZE) << "round " << round;
-            EXPECT_EQ(p.bytes[4 + BLOCK_RESERVED], 0);
-            EXPECT_EQ(p.bytes[4 + BLOCK_RESERVED + 1], 0);
+            ASSERT_EQ(p.bytes.size(), 4u + STATE_BLOCK_SIZE) << "round " << round;
+            // The five fields as a plain server reads them, then the two
+            // zero bytes; what follows a plain server ignores.
+            const PlayerRecord& own = record(client, 1);
+            const Bytes fields = plain_block(own.frame, own.facing, own.active, own.x, own.y);
+            EXPECT_TRUE(std::equal(fields.begin(), fields.begin() + BLOCK_RESERVED + 2, p.bytes.begin() + 4))
+                << "round " << round;
             peer.send(ack_packet(data_seqs({p})[0]));
         }
         EXPECT_EQ(answers, 1) << "round " << round;
@@ -360,8 +402,9 @@ TEST_F(TalkTest, AClientHearingNothingSaysSoAfterTenSecondsAndGivesUpAfterThirty
         net_game_tick(group.client(2));
         for (const NetEvent& e : poll_all(group.client(2))) {
             kinds.push_back(e.kind);
-            if (e.kind == NET_EVENT_SERVER_QUIET)
+            if (e.kind == NET_EVENT_SERVER_QUIET) {
                 EXPECT_GE(ms, 9900);
+            }
             if (e.kind == NET_EVENT_SERVER_GONE) {
                 EXPECT_GE(ms, 29900);
                 EXPECT_EQ(e.value, SERVER_GONE_SILENT);

@@ -104,11 +104,13 @@ TEST(BotOptions, ReadsAddressWalkSecondsNameAndSay) {
         int walk_steps;
         const char* message_part;
         const char* name = "";
-        const char* say = "";
+        std::vector<std::string> say = {};
     } cases[] = {
         {{"127.0.0.1"}, OPTIONS_RUN, "127.0.0.1", DEFAULT_BOT_SECONDS, 4, ""},
         {{"127.0.0.1", "--name", "Ann Lee", "--say=hi all"}, OPTIONS_RUN, "127.0.0.1", DEFAULT_BOT_SECONDS, 4, "",
-         "Ann Lee", "hi all"},
+         "Ann Lee", {"hi all"}},
+        {{"127.0.0.1", "--say", "one", "--name", "Bo", "--say=two", "--say", "one"}, OPTIONS_RUN, "127.0.0.1",
+         DEFAULT_BOT_SECONDS, 4, "", "Bo", {"one", "two", "one"}},
         {{"127.0.0.1", "--name", std::string(36, 'n')}, OPTIONS_RUN, "127.0.0.1", DEFAULT_BOT_SECONDS, 4, "",
          "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
         {{"127.0.0.1", "--name", std::string(37, 'n')}, OPTIONS_BAD, "", 0, 0, "at most 36"},

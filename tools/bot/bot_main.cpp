@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     // exchange shows here.
     uint32_t rounds_seen = 0;
     int64_t last_round_ms = game_start, max_gap_ms = 0;
-    bool said = options.say.empty();
+    size_t said = 0;  // lines of --say queued so far
     bool server_gone = false;
     TickPacer pacer = tick_pacer_start(TICK_PERIOD_NS);
     while (!stop_requested() && monotonic_ms() < deadline_ms && !server_gone) {
@@ -196,12 +196,18 @@ int main(int argc, char** argv) {
             max_gap_ms = std::max(max_gap_ms, now - last_round_ms);
             last_round_ms = now;
         }
-        if (!said && now - game_start >= BOT_SAY_AFTER_MS)
-            said = net_game_say(net_game, options.say.c_str()) == 0;
+        // All at once, faster than rounds go; a full queue takes the rest
+        // on a later tick.
+        while (said < options.say.size() && now - game_start >= BOT_SAY_AFTER_MS &&
+               net_game_say(net_game, options.say[said].c_str()) == 0)
+            said++;
         server_gone = print_events();
         out.clear();
         const std::array<int, PLAYER_COUNT + 1> numbers = server_numbers();
-        log_changes(&seen, count, elapsed_ms(), &out, numbers.data());
+        // Until the server's first states the other records hold only the
+        // set-up's start values, seats nobody has taken among them: nothing
+        // of the others has been seen yet.
+        log_changes(&seen, rounds_seen > 0 ? count : 1, elapsed_ms(), &out, numbers.data());
         if (!out.empty())
             emit(out);
         if (!walk_told && walk_finished(options.walk, frame)) {

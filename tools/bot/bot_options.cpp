@@ -9,7 +9,7 @@
 #include <cstring>
 
 std::string bot_usage() {
-    return "Usage: pelmira-bot ADDRESS [--walk PATTERN] [--seconds S] [--config FILE] [--name NAME] [--say TEXT]\n"
+    return "Usage: pelmira-bot ADDRESS [--walk PATTERN] [--seconds S] [--config FILE] [--name NAME] [--say TEXT]...\n"
            "Joins the network game served at ADDRESS (a.b.c.d or a.b.c.d:port) as a player\n"
            "without a display, walks a scripted pattern over the default map and prints what\n"
            "it sees of the other players as JSON lines on standard output.\n"
@@ -22,7 +22,7 @@ std::string bot_usage() {
            "  --config FILE   network library settings to read (netlib.cfg format)\n"
            "  --name NAME     the name the other players see (at most 36 characters)\n"
            "  --say TEXT      says TEXT in the chat once, a second after the game began\n"
-           "                  (at most 36 characters)\n"
+           "                  (at most 36 characters); given again, each line in turn\n"
            "Besides the state lines it prints one JSON line per event of the game:\n"
            "joined, left, back, chat, map and server_gone (the bot then ends).\n"
            "  --help          this text\n"
@@ -66,7 +66,7 @@ int parse_bot_options(int argc, char** argv, BotOptions* options, std::string* m
         } else if ((r = take_option_value(argc, argv, &i, "--say", &value)) != 0) {
             if (r < 0 || std::strlen(value) > 36 || value[0] == '\0')
                 return options_bad(message, "--say needs a text of 1 to 36 characters");
-            parsed.say = value;
+            parsed.say.push_back(value);
         } else if (std::strcmp(arg, "--find") == 0) {
             parsed.find = true;
         } else if ((r = take_number_option(argc, argv, &i, "--discovery-port", 1, 65535, &n)) != 0) {

@@ -1,11 +1,12 @@
 // The bot's command line:
-//   pelmira-bot ADDRESS [--walk PATTERN] [--seconds S] [--config FILE] [--name NAME] [--say TEXT]
+//   pelmira-bot ADDRESS [--walk PATTERN] [--seconds S] [--config FILE] [--name NAME] [--say TEXT]...
 //   pelmira-bot --find [--discovery-port P] [--config FILE]
 #pragma once
 
 #include "tools/bot/walk_pattern.h"
 
 #include <string>
+#include <vector>
 
 constexpr int DEFAULT_BOT_SECONDS = 30;
 constexpr int MAX_BOT_SECONDS = 86400;
@@ -17,7 +18,9 @@ struct BotOptions {
     int seconds = DEFAULT_BOT_SECONDS;  // the whole run, joining included
     std::string config;                 // empty: no configuration file read
     std::string name;                   // the name the others see; at most 36 characters
-    std::string say;                    // said once, a second after the game began; empty: nothing
+    // Chat lines said once each, in this order and all at once, a second
+    // after the game began; empty: nothing.
+    std::vector<std::string> say;
     bool find = false;                  // search for games, print each reply and end; no ADDRESS
     int discovery_port = 0;             // 0: the library's (24786 or the config's)
 };

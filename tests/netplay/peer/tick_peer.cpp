@@ -20,12 +20,20 @@
 // With PLM_RUN_LOSS set to a percentage, the packets this player reads are
 // dropped in runs of 2 to 5 averaging that share (run_drops.h).
 //
+// With PLM_TICK_TALK set, every player carries a name of the longest kind
+// and says a chat line every TALK_PERIOD_MS, and the server hands out its
+// map to the clients as a game does.
+//
 // Report lines at the end (exit 0 when the game was gathered):
 //   rounds ID ROUNDS SECONDS           exchange rounds with the server (a client)
 //                                      while the ages are taken, when every player runs
 //   view ID OTHER SAMPLES MEDIAN P99 MAX FINAL_X   ages in ticks while all walk
 //   self ID FINAL_X
 //   link ID PEER RESENDS RTT_MS TIMEOUT_MS   what the connection to PEER counted
+//   talk ID SAID HEARD                  chat lines said and heard (PLM_TICK_TALK)
+//   map ID ROUNDS MS BYTES              a client: rounds it had played when the map
+//                                      arrived, milliseconds since its first answer
+#include "netplay/net_game_front.h"
 #include "netplay/network_tick.h"
 #include "netplay/tick_wait.h"
 #include "tests/net/support/conn_pair.h"
@@ -59,6 +67,43 @@ long long now_us() {
 int64_t clock_us() { return now_us(); }
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+constexpr int TALK_PERIOD_MS = 50;  // faster than a person types, slower than rounds go
+
+// What a talking player counts of chat and of the host's map.
+struct Talk {
+    bool on = false;
+    long said = 0, heard = 0;
+    long long last_said = 0;
+    long long first_answer = -1;  // a client: when its first answer went out
+    long map_rounds = -1;
+    long long map_ms = -1;
+    int map_bytes = 0;
+};
+
+// Says the next line when it is due and counts what came in.
+void talk_turn(Talk& talk, int id, long long now) {
+    if (talk.first_answer < 0 && net_game.peers[0].rounds.load() > 0)
+        talk.first_answer = now;
+    if (now - talk.last_said >= TALK_PERIOD_MS) {
+        const std::string line = "line " + std::to_string(talk.said) + " from player " + std::to_string(id);
+        if (net_game_say(net_game, line.c_str()) == 0) {
+            talk.said++;
+            talk.last_said = now;
+        }
+    }
+    NetEvent events[NET_EVENT_QUEUE];
+    const int n = net_game_poll(net_game, events, NET_EVENT_QUEUE);
+    for (int i = 0; i < n; i++) {
+        if (events[i].kind == NET_EVENT_CHAT)
+            talk.heard++;
+        if (events[i].kind == NET_EVENT_MAP && talk.map_rounds < 0) {
+            talk.map_rounds = static_cast<long>(net_game.peers[0].rounds.load());
+            talk.map_ms = talk.first_answer < 0 ? -1 : now - talk.first_answer;
+            talk.map_bytes = events[i].value;
+        }
+    }
+}
 
 bool gather_server(const char* binding, int count, long long give_up) {
     NetConn* listener = conn_open(DRIVER_ID_WINSOCK_WIN, strcmp(binding, "-") == 0 ? nullptr : binding);
@@ -160,6 +205,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     install_run_loss_from_environment();
+    Talk talk;
+    talk.on = getenv("PLM_TICK_TALK") != nullptr;
+    if (talk.on)
+        world_reset(world_model);  // the map to share; it empties the records too, so first
     start_players(player_records, count);
     player_records[0].y = static_cast<int16_t>(1 + 6 * id);
     is_client = client ? 1 : 0;
@@ -167,7 +216,16 @@ int main(int argc, char** argv) {
         netlib_stop();
         return 1;
     }
+    if (talk.on) {
+        // 36 characters, as long as a name may be.
+        std::string name = "player " + std::to_string(id) + " ";
+        name.resize(EXT_TEXT_SIZE - 1, 'n');
+        net_game_set_name(net_game, name.c_str());
+        net_game.world = &world_model;
+    }
     start_exchange(net_game, count);
+    if (talk.on && !client)
+        net_game_share_map(net_game);
     const long long begun = now_ms();
 
     std::map<int, View> views;  // by the other player's id
@@ -181,6 +239,8 @@ int main(int argc, char** argv) {
         if (now < walk_end)
             player_records[0].x = time_code(now);
         net_game_tick(net_game);
+        if (talk.on)
+            talk_turn(talk, id, now_ms());
         const bool sampling = now > begun + 1000 && now < walk_end - 1000;
         if (sampling) {
             const uint32_t rounds = net_game.peers[0].rounds.load();
@@ -221,7 +281,12 @@ int main(int argc, char** argv) {
         if (conn_stats(player_conn(net_game, p), &s) == 0)
             printf("link %d %d %u %d %d\n", id, p, s.resends, s.rtt_ms, s.resend_timeout_ms);
     }
+    if (talk.on)
+        printf("talk %d %ld %ld\n", id, talk.said, talk.heard);
+    if (talk.on && client)
+        printf("map %d %ld %lld %d\n", id, talk.map_rounds, talk.map_ms, talk.map_bytes);
     fflush(stdout);
+    net_game.world = nullptr;
     stop_exchange(net_game);
     netlib_stop();
     return 0;
