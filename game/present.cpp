@@ -200,3 +200,7 @@ void present_picture(BITMAP* picture, const char* tag) {
 void present_forget() {
     copy_whole = 1;
 }
+
+bool present_wanted() {
+    return copy_whole.load() == 1;
+}

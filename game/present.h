@@ -48,6 +48,9 @@ void present_picture(BITMAP* picture, const char* tag);
 
 // The next picture is copied whole (the screen was drawn on directly).
 void present_forget();
+// True while the screen waits for that whole copy: a loop that leaves out
+// unchanged pictures presents its last one again.
+bool present_wanted();
 
 // The log line's fields after SEQ for `picture` and `tag` ("TAG CHECKSUM
 // X,Y=RRGGBB ..."), for the points parsed from `points`; at most `size` - 1
