@@ -154,6 +154,8 @@ void run_frame_loop() {
     // presented, unchanged or not, for comparing picture logs.
     const char* every = std::getenv("PLM_DRAW_EVERY_FRAME");
     const bool may_skip = every == nullptr || std::strcmp(every, "1") != 0;
+    // The first frame at once; each wait sets the period back.
+    install_int(frame_timer_tick, 1);
     while (quit_requested == 0) {
         const int drawn = frame_step(may_skip);
         // Besides the 10 ms timer, once per frame during a network game.
