@@ -165,6 +165,8 @@ void run_frame_loop() {
         // A frame left out leaves the last picture in the back buffer.
         if (drawn == 1 || present_wanted())
             present_picture(back_buffer, "frame");
+        else
+            present_kept(back_buffer);
     }
     frame_loop_release();
 }

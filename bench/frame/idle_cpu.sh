@@ -89,11 +89,7 @@ park
 sleep 1
 frames=$(measure)
 
-for _ in $(seq 5); do  # F12 held for one frame or two opens the pause menu
-    xdotool keydown --delay 0 F12 sleep 0.045 keyup --delay 0 F12
-    sleep 0.2
-    frame_at 50 50 && break
-done
+xdotool keydown --delay 0 F12 sleep 0.045 keyup --delay 0 F12  # one press opens the pause menu
 wait_frame 50 50 shown
 sleep 0.5
 paused=$(measure)

@@ -137,17 +137,11 @@ protected:
         return read_file(path(name));
     }
 
-    // Holds Ctrl and `key` until the saved map equals `expected`: a press
-    // that went unseen on a busy machine is pressed again, one that was
-    // seen is not, so no edit is taken back twice.
+    // One press of Ctrl and `key`; true when the saved map then equals `expected`.
     bool press_until_saved(const std::string& keys, const Bytes& expected) {
-        for (int press = 0; press < 3; press++) {
-            if (!hold_key(display(), keys, 150))
-                return false;
-            if (first_difference(save_map_as("undo.map"), expected) == -1)
-                return true;
-        }
-        return false;
+        if (!hold_key(display(), keys, 150))
+            return false;
+        return first_difference(save_map_as("undo.map"), expected) == -1;
     }
 
     std::unique_ptr<GameSession> game_;
@@ -158,9 +152,7 @@ TEST_F(EditorE2E, SaveEditStampUndoRefuseABadMapAndSaveANewPrefab) {
     ASSERT_EQ(reach_play(*game_), "");
 
     // F12, "Level Editor": the editor's panel over the map.
-    bool paused = false;
-    for (int press = 0; press < 3 && !paused; press++)
-        paused = hold_key(display(), "F12", 60) && shows(PAUSE_FRAME, true, 1500);
+    bool paused = hold_key(display(), "F12", 60) && shows(PAUSE_FRAME, true, 4000);
     ASSERT_TRUE(paused) << "no pause menu";
     ASSERT_TRUE(click(LEVEL_EDITOR_BUTTON));
     ASSERT_TRUE(shows(PAUSE_FRAME, false));
@@ -254,9 +246,7 @@ TEST_F(EditorE2E, SaveEditStampUndoRefuseABadMapAndSaveANewPrefab) {
     EXPECT_TRUE(wait_until([&] { return near(live.at(295, 200), tile56) && near(live.at(318, 222), tile56); },
                            [&] { return running(); }, 5000))
         << "the game does not show the stamp";
-    paused = false;
-    for (int press = 0; press < 3 && !paused; press++)
-        paused = hold_key(display(), "F12", 60) && shows(PAUSE_FRAME, true, 1500);
+    paused = hold_key(display(), "F12", 60) && shows(PAUSE_FRAME, true, 4000);
     ASSERT_TRUE(paused) << "the game did not go on after the editor";
     ASSERT_TRUE(click_at(display(), PAUSE_QUIT_BUTTON.x, PAUSE_QUIT_BUTTON.y));
     EXPECT_EQ(game_->process().wait(5000), 0) << "output: " << game_->output();
