@@ -46,3 +46,7 @@ bool item_hides(const DATAFILE* data, int upper, int lower);
 // `mirrored` is true. Nothing is drawn when the table has no bitmap at that
 // index or its colour depth differs from the back buffer's.
 void draw_item(const DATAFILE* data, int index, int x, int y, bool mirrored = false);
+
+// What clear_bitmap writes (0 within the clipping rectangle), at 15 and 16
+// bits one memset a row of a memory bitmap instead of a store a pixel.
+void clear_picture(BITMAP* bitmap);

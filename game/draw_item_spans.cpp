@@ -22,6 +22,7 @@ struct ItemSpans {
 namespace {
 
 using Pixels8 = uint16_t __attribute__((vector_size(16)));
+using Pixels16 = uint16_t __attribute__((vector_size(32)));
 
 bool two_byte_memory_bitmap(BITMAP* bitmap) {
     const int depth = bitmap_color_depth(bitmap);
@@ -32,10 +33,21 @@ const uint16_t* source_row(const ItemSpans& s, int y) {
     return reinterpret_cast<const uint16_t*>(s.bitmap->line[y]);
 }
 
-// Writes every pixel of `from` that is not `mask` over `to`, eight at a time.
+// Writes every pixel of `from` that is not `mask` over `to`, sixteen or
+// eight at a time (sixteen in one step where the processor has AVX2).
+__attribute__((target_clones("avx2", "default")))
 void merge_pixels(uint16_t* to, const uint16_t* from, int n, uint16_t mask) {
-    const Pixels8 masks = Pixels8{} + mask;
+    const Pixels16 masks16 = Pixels16{} + mask;
     int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Pixels16 src, dst;
+        std::memcpy(&src, from + i, sizeof src);
+        std::memcpy(&dst, to + i, sizeof dst);
+        const Pixels16 keep = reinterpret_cast<Pixels16>(src == masks16);
+        dst = (dst & keep) | (src & ~keep);
+        std::memcpy(to + i, &dst, sizeof dst);
+    }
+    const Pixels8 masks = Pixels8{} + mask;
     for (; i + 8 <= n; i += 8) {
         Pixels8 src, dst;
         std::memcpy(&src, from + i, sizeof src);
@@ -134,6 +146,8 @@ void draw_item_spans(BITMAP* target, const ItemSpans* s, int x, int y) {
             uint16_t* out = to + (x + a);
             if (st.merged)
                 merge_pixels(out, from + a, n, s->mask);
+            else if (n == 32)  // a whole tile row: a copy of known size, not a call
+                std::memcpy(out, from + a, 32 * sizeof(uint16_t));
             else
                 std::memcpy(out, from + a, static_cast<size_t>(n) * sizeof(uint16_t));
         }

@@ -3,6 +3,7 @@
 
 #include "game/chat_line.h"
 #include "game/console.h"
+#include "game/draw_item.h"
 #include "game/frame_pacing.h"
 #include "game/frame_state.h"
 #include "game/frame_view.h"
@@ -46,7 +47,7 @@ bool scene_drawn = false;
 bool dialog_opened = false;
 
 void draw_scene() {
-    clear_bitmap(back_buffer);
+    clear_picture(back_buffer);
     draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5),
                world_layer(6), player(1).x, player(1).y, layer_visible);
     draw_overlay_item();
