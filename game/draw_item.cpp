@@ -40,9 +40,13 @@ std::array<PreparedSet, PREPARED_SET_COUNT> prepared_sets;
 PreparedSet* set_of(const DATAFILE* data) {
     if (data == nullptr)
         return nullptr;
+    // Most calls in a row ask for the same table (a frame's tiles).
+    static PreparedSet* last = nullptr;
+    if (last != nullptr && last->data == data)
+        return last;
     for (PreparedSet& set : prepared_sets)
         if (set.data == data)
-            return &set;
+            return last = &set;
     return nullptr;
 }
 
@@ -226,6 +230,15 @@ bool item_hides(const DATAFILE* data, int upper, int lower) {
     if (under == nullptr || !depth_matches(under, back_buffer))
         return true;  // draws nothing
     return cover->w >= under->w && cover->h >= under->h;
+}
+
+bool item_covers_cell(const DATAFILE* data, int index, int size) {
+    const PreparedItem* item = prepared_item(data, index);
+    if (item == nullptr || back_buffer == nullptr)
+        return false;
+    BITMAP* bitmap = item->plain.bitmap;
+    return bitmap != nullptr && !item->plain.masked && depth_matches(bitmap, back_buffer) && bitmap->w >= size &&
+           bitmap->h >= size;
 }
 
 void draw_item(const DATAFILE* data, int index, int x, int y, bool mirrored) {

@@ -42,6 +42,11 @@ ItemDrawing item_drawing(const DATAFILE* data, int index);
 // `lower` draws nothing. False for an unsorted table.
 bool item_hides(const DATAFILE* data, int upper, int lower);
 
+// True when item `index` of a sorted table is an opaque bitmap at the back
+// buffer's depth at least `size` pixels wide and high: drawn at a cell, it
+// writes every pixel of it.
+bool item_covers_cell(const DATAFILE* data, int index, int size);
+
 // Draws item `index` of `data` masked at (x, y), mirrored left to right when
 // `mirrored` is true. Nothing is drawn when the table has no bitmap at that
 // index or its colour depth differs from the back buffer's.

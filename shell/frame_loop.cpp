@@ -47,8 +47,7 @@ bool scene_drawn = false;
 bool dialog_opened = false;
 
 void draw_scene() {
-    clear_picture(back_buffer);
-    draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5),
+    clear_and_draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5),
                world_layer(6), player(1).x, player(1).y, layer_visible);
     draw_overlay_item();
     draw_player_names();

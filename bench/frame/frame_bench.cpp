@@ -42,8 +42,7 @@ void fill_world() {
 }
 
 void one_frame() {
-    clear_picture(back_buffer);
-    draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5), world_layer(6),
+    clear_and_draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5), world_layer(6),
                player(1).x, player(1).y, layer_visible);
     draw_facing_overlay();
     draw_console();
