@@ -177,6 +177,7 @@ int load_map(World& world, const char* name) {
         return FILE_REFUSED;
     }
     map_image_put(scratch_map, world);
+    world_set_map_name(world, name);
     return FILE_OK;
 }
 

@@ -7,8 +7,11 @@
 #include "editor/map_files.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_box.h"
+#include "game/program.h"
+#include "ui/dialog_context.h"
 #include "ui/text_list.h"
 
+#include <allegro.h>
 
 namespace {
 
@@ -60,7 +63,24 @@ void save_prefab_prompt(const PrefabEditorState& state) {
         message_box(WARNING_TITLE, SAVE_FAILED_TEXT, MESSAGE_OK);
 }
 
+// Under the panel, what a blocking cell does in the game: the cell a player
+// stands on is the one tested, and his picture is drawn a cell above it.
+void draw_collision_note() {
+    BITMAP* const target = dialog_target();
+    if (target == nullptr)
+        return;
+    const int y = PREFAB_PANEL_Y2 + 6;
+    rectfill(target, PREFAB_PANEL_X1, y - 2, PREFAB_PANEL_X2, y + 21, makecol(0, 0, 0));
+    textout_ex(target, font, PREFAB_COLLISION_NOTE[0], PREFAB_PANEL_X1 + 4, y, makecol(255, 255, 255), -1);
+    textout_ex(target, font, PREFAB_COLLISION_NOTE[1], PREFAB_PANEL_X1 + 4, y + 11, makecol(255, 255, 255), -1);
+}
+
 }  // namespace
+
+const char* const PREFAB_COLLISION_NOTE[2] = {
+    "Collision On: no player can stand on the cell. The game draws",
+    "a player a cell above the cell he stands on (see the C layer).",
+};
 
 void prefab_editor_open(PrefabEditorState& state) {
     prefab_panel_texts_init(state.texts);
@@ -119,6 +139,7 @@ int prefab_editor_pass(PrefabEditorState& state) {
     // Slot 1 equals the working copy between passes.
     const int n = build_prefab_layout(1, state.selected_cell);
     state.panel.repeating = dialog_control_bit(n + PREFAB_TILE_LOWER) | dialog_control_bit(n + PREFAB_TILE_RAISE);
+    draw_collision_note();
     const int result = run_dialog_in(state.panel, prefab_layout, state.texts, PREFAB_PANEL_X1, PREFAB_PANEL_Y1,
                                      PREFAB_PANEL_X2, PREFAB_PANEL_Y2);
     const int go_on = result != DIALOG_CLOSED && prefab_editor_act(state, n, result);

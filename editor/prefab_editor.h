@@ -31,3 +31,7 @@ int prefab_editor_act(PrefabEditorState& state, int n, int result);
 
 // Runs the editor on slot 1 until "Exit".
 void prefab_editor();
+
+// The two lines under the panel on what a cell with Collision On does in
+// the game (editor/player_box.h has the rule).
+extern const char* const PREFAB_COLLISION_NOTE[2];

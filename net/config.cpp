@@ -1,5 +1,6 @@
 // The configuration file reader: sections, key/value pairs, and the loader
 // that hands the open file to every registered driver.
+#include "net/discovery_settings.h"
 #include "net/internal/config_values.h"
 #include "net/netlib.h"
 
@@ -144,6 +145,7 @@ int netlib_read_config(const char* path) {
     FILE* file = fopen(full, "r");
     if (!file)
         return CONFIG_CANNOT_OPEN;
+    read_discovery_settings(file);
     const DriverSet* registered = drivers_registered();
     if (!registered) {
         fclose(file);

@@ -20,6 +20,7 @@
 #include "net/netlib.h"
 #include "netplay/chat_relay.h"
 #include "netplay/control_message.h"
+#include "netplay/discovery_answer.h"
 #include "netplay/net_events.h"
 #include "netplay/state_block.h"
 #include "world/map_image.h"
@@ -138,6 +139,13 @@ struct NetGame {
     // Main thread: the program's own map while it plays the host's.
     MapImage kept_map{};
     bool map_kept = false;
+
+    // ---- Searches for games (game_discovery.h): a server answers them
+    // ---- from its tick, and from the gathering's waits before that.
+    DiscoveryAnswer discovery{};
+    char host_name[EXT_TEXT_SIZE] = {};  // how replies name the host
+    char map_name[EXT_TEXT_SIZE] = {};   // how replies name the map
+    int gathering_count = 0;             // server: the count it gathers for, before the game runs
 };
 
 // The program's own network game, over `player_records`. The set-up (main

@@ -6,12 +6,22 @@
 #include "netplay/network_setup.h"
 #include "ui/dialog_form.h"
 
+#include <cstdint>
+
 // "Available Network Drivers": the driver list, "Enter selection:", the
 // field [1], "Continue" [2], "Cancel" [3]. Its texts are built at run time.
 constexpr int DRIVER_DIALOG_CANCEL = 3;
 // "Connecting": "Enter IP Address (blank to be server)", the field [1],
-// "Continue" [2], "Cancel" [3].
+// "Continue" [2], "Cancel" [3], "Search" [4] (right of "Cancel", in a
+// frame made wider for it). The field takes a.b.c.d, a.b.c.d:port or a
+// host name with or without a port.
 constexpr int ADDRESS_DIALOG_CANCEL = 3;
+constexpr int ADDRESS_DIALOG_SEARCH = 4;
+// "Games found": a button per game (up to FOUND_GAMES_SHOWN, in the order
+// they answered; clicking one joins it as if its address had been typed),
+// then "Back" to the address dialog. A search that finds none tells
+// NOTICE_NO_GAMES and goes back as well.
+constexpr int FOUND_GAMES_SHOWN = 6;
 constexpr int NETWORK_TEXTS_SIZE = 10240;
 constexpr int NETWORK_TEXTS_ITEMS = 10;
 
@@ -21,6 +31,11 @@ constexpr int NETWORK_TEXTS_ITEMS = 10;
 extern const DialogForm DRIVER_DIALOG_FRAME;   // texts filled in by network_dialog
 extern const DialogForm ADDRESS_DIALOG_FRAME;  // texts filled in by network_dialog
 extern const DialogForm PLAYER_COUNT_DIALOG;
+extern const DialogForm FOUND_DIALOG_FRAME;    // layout and texts built by network_dialog
+
+// Where "Search" sends its query (discovery_search.h); null, the start
+// value: search_targets. Tests keep the search on 127.0.0.1 with it.
+void set_search_targets(int (*targets)(uint32_t* out, int max));
 
 // The whole set-up, from the pause menu's "Network", with GAME_SETUP_HOOKS. A network game that
 // runs is left first. Cancel in the driver or address dialog, a driver

@@ -2,6 +2,7 @@
 // end of a network game.
 #include "netplay/network_session.h"
 
+#include "netplay/game_discovery.h"
 #include "netplay/net_game_front.h"
 #include "netplay/seat_taking.h"
 #include "world/start_values.h"
@@ -62,7 +63,14 @@ void activate_remote_players(PlayerTable& players, int count) {
 
 int host_network_game(int driver_id, int count, NetGame& game, const SetupHooks& hooks) {
     game.is_client = 0;
-    int result = gather_clients(driver_id, count, game.player_conns.data(), game.listen_conn, hooks);
+    game.gathering_count = count;
+    // Searches are answered while the clients gather, before any tick runs.
+    const GatherWatch watch{[](void* context) {
+                                NetGame& gathering = *static_cast<NetGame*>(context);
+                                net_game_answer_searches(gathering, netlib_clock());
+                            },
+                            &game};
+    int result = gather_clients_watched(driver_id, count, game.player_conns.data(), game.listen_conn, hooks, watch);
     if (result == SETUP_OK && begin_network_game(game, count) != 0)
         result = SETUP_BAD_COUNT;
     return result;
@@ -119,6 +127,8 @@ void leave_network_game(NetGame& game) {
     for (int p = FIRST_REMOTE_PLAYER + 1; p <= NET_MAX_PLAYERS; p++)
         close_slot(game.player_conns[p - FIRST_REMOTE_PLAYER]);
     close_all_closing(game);
+    net_game_close_discovery(game);
+    game.gathering_count = 0;
     net_game_restore_map(game);
 }
 

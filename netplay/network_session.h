@@ -50,7 +50,8 @@ constexpr int GAME_END_LINGER_MS = 500;
 // acknowledgements; then players 2 to 8 become inactive and the
 // connections are closed in the order player 2, the listener, players 3 to
 // 8; every slot is emptied. Nothing happens to slots that are already
-// empty. A client gets its own map back.
+// empty. A client gets its own map back; a server stops answering
+// searches for games.
 void leave_network_game(NetGame& game);
 
 // leave_network_game of the program's own network game.

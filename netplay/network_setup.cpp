@@ -3,6 +3,7 @@
 #include "netplay/network_setup.h"
 
 #include "netplay/control_message.h"
+#include "netplay/host_address.h"
 #include "netplay/setup_choices.h"
 #include "netplay/state_block.h"
 
@@ -36,6 +37,8 @@ constexpr NoticeWords NOTICE_WORDS[NOTICE_COUNT] = {
     {"Warning!", "Connection failed!"},
     {"WARNING", "No answer from %s~within 15 seconds."},
     {"Game full", "The game at %s~is full: no seat is free."},
+    {"Unknown host", "Cannot find the host~%s:~the name does not resolve~to an IPv4 address."},
+    {"Search", "No games found on the~local network."},
 };
 
 bool giving_up(const SetupHooks& hooks) {
@@ -49,12 +52,14 @@ void nap(const SetupHooks& hooks, int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// Sleeps `ms` in steps of at most GIVE_UP_STEP_MS, asking the hooks before
-// each step. True when they gave up.
-bool pause_unless_given_up(const SetupHooks& hooks, int ms) {
+// Sleeps `ms` in steps of at most GIVE_UP_STEP_MS, asking the hooks and
+// looking at the watch before each step. True when they gave up.
+bool pause_unless_given_up(const SetupHooks& hooks, int ms, const GatherWatch& watch = {}) {
     for (int left = ms; left > 0; left -= GIVE_UP_STEP_MS) {
         if (giving_up(hooks))
             return true;
+        if (watch.look != nullptr)
+            watch.look(watch.context);
         nap(hooks, left < GIVE_UP_STEP_MS ? left : GIVE_UP_STEP_MS);
     }
     return false;
@@ -112,6 +117,11 @@ int open_listener(int driver_id, NetConn*& listener, const SetupHooks& hooks) {
 }
 
 int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks) {
+    return start_as_server_watched(driver_id, slot, listener, n, hooks, GatherWatch{});
+}
+
+int start_as_server_watched(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks,
+                            const GatherWatch& watch) {
     if (n == 1) {
         setup_tell(hooks, NOTICE_SERVER_STARTS);
         const int opened = open_listener(driver_id, listener, hooks);
@@ -119,7 +129,7 @@ int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, co
             return opened;
     }
     for (;;) {
-        if (pause_unless_given_up(hooks, ACCEPT_PAUSE_MS))
+        if (pause_unless_given_up(hooks, ACCEPT_PAUSE_MS, watch))
             return SETUP_GIVEN_UP;
         if (NetConn* client = conn_accept(listener)) {
             slot = client;
@@ -136,11 +146,18 @@ int start_as_client(int driver_id, NetConn*& slot, const char* address, const Se
     }
     setup_tell(hooks, NOTICE_CLIENT_STARTS);
     std::fflush(stdout);
+    // A host name is looked up first, with the same progress calls.
+    char resolved[NET_ADDRESS_SIZE];
+    const int found = resolve_host_address(address, resolved, sizeof resolved, hooks);
+    if (found != SETUP_OK) {
+        close_slot(slot);
+        return found;
+    }
     // One progress call and one poll per cycle, as conn_connect_watch does,
     // but the pause between polls is given up as soon as the hooks ask.
     int poll = -1;
     const int started = netlib_clock();
-    if (conn_connect(slot, address) == 0) {
+    if (conn_connect(slot, resolved) == 0) {
         for (;;) {
             const int stop = hooks.progress ? hooks.progress() : 0;
             poll = conn_check_connect(slot);
@@ -199,10 +216,15 @@ int await_player_count(NetConn* server, int* count, const SetupHooks& hooks) {
 }
 
 int gather_clients(int driver_id, int count, NetConn** conns, NetConn*& listener, const SetupHooks& hooks) {
+    return gather_clients_watched(driver_id, count, conns, listener, hooks, GatherWatch{});
+}
+
+int gather_clients_watched(int driver_id, int count, NetConn** conns, NetConn*& listener, const SetupHooks& hooks,
+                           const GatherWatch& watch) {
     if (count < NET_MIN_PLAYERS || count > NET_MAX_PLAYERS)
         return SETUP_BAD_COUNT;
     for (int p = 2; p <= count; p++) {
-        const int result = start_as_server(driver_id, conns[p - 2], listener, p - 1, hooks);
+        const int result = start_as_server_watched(driver_id, conns[p - 2], listener, p - 1, hooks, watch);
         if (result != SETUP_OK)
             return result;
         if (hooks.joined != nullptr)

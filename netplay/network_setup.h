@@ -20,6 +20,7 @@ constexpr int SETUP_BAD_COUNT = 5;     // the server's message is no count of 2 
 constexpr int SETUP_SEND_FAILED = 6;   // the count could not be sent to a client
 constexpr int SETUP_NO_ANSWER = 7;     // no accept reply (or no count) within JOIN_GIVE_UP_MS
 constexpr int SETUP_GAME_FULL = 8;     // the server said its game has no free seat
+constexpr int SETUP_UNKNOWN_HOST = 9;  // the address's host name does not resolve (host_address.h)
 
 // Paces of the waits. A wait is given up within GIVE_UP_STEP_MS of the hook
 // asking for it, whatever its pace.
@@ -48,6 +49,8 @@ enum SetupNotice {
     NOTICE_FAILED,
     NOTICE_NO_ANSWER,  // "%s": the address
     NOTICE_GAME_FULL,  // "%s": the address
+    NOTICE_UNKNOWN_HOST,  // "%s": the address
+    NOTICE_NO_GAMES,
     NOTICE_COUNT
 };
 // The title and the text ('~' breaks lines) of a notice; "" for no notice.
@@ -80,6 +83,14 @@ void setup_tell_about(const SetupHooks& hooks, int notice, const char* detail);
 // after NOTICE_ERROR.
 int open_listener(int driver_id, NetConn*& listener, const SetupHooks& hooks);
 
+// What a server does while it waits for clients, besides waiting (answering
+// searches for games): look(context) once per GIVE_UP_STEP_MS. A null look
+// does nothing.
+struct GatherWatch {
+    void (*look)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
 // Waits for the n-th client (n from 1). For n = 1 first tells
 // NOTICE_SERVER_STARTS, opens `listener` on the driver's default local
 // address and listens (SETUP_OPEN_FAILED after NOTICE_OPEN_FAILED,
@@ -87,6 +98,9 @@ int open_listener(int driver_id, NetConn*& listener, const SetupHooks& hooks);
 // the listener until a client is accepted into `slot` (SETUP_OK) or the hooks
 // give up (SETUP_GIVEN_UP).
 int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks);
+// The same with `watch` looked at during the waits.
+int start_as_server_watched(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks,
+                            const GatherWatch& watch);
 
 // Opens `slot` (any local address; SETUP_OPEN_FAILED after NOTICE_OPEN_FAILED),
 // tells NOTICE_CLIENT_STARTS and connects to `address`, one poll every
@@ -94,7 +108,9 @@ int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, co
 // connected. A failed attempt (NOTICE_ERROR, SETUP_WAIT_FAILED), a given-up
 // one (SETUP_GIVEN_UP) and one without an accept reply within
 // JOIN_GIVE_UP_MS (SETUP_NO_ANSWER, told by the caller, who knows how the
-// address is shown) close the connection again and empty the slot.
+// address is shown) close the connection again and empty the slot. A host
+// name in the address is resolved first (host_address.h): one that does not
+// resolve gives SETUP_UNKNOWN_HOST, also told by the caller.
 int start_as_client(int driver_id, NetConn*& slot, const char* address, const SetupHooks& hooks);
 
 // Sends the count to the clients: conns[0] is player 2, up to conns[count - 2],
@@ -115,6 +131,9 @@ int await_player_count(NetConn* server, int* count, const SetupHooks& hooks);
 // Stops at the first failure and returns it; what was opened stays in the
 // slots for the caller to close.
 int gather_clients(int driver_id, int count, NetConn** conns, NetConn*& listener, const SetupHooks& hooks);
+// The same with `watch` looked at during the accept waits.
+int gather_clients_watched(int driver_id, int count, NetConn** conns, NetConn*& listener, const SetupHooks& hooks,
+                           const GatherWatch& watch);
 
 // A client's whole joining: start_as_client into `server`, then
 // await_player_count. SETUP_OK with *count set.

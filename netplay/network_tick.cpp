@@ -1,6 +1,7 @@
 // The network tick: server and client halves of the state exchange.
 #include "netplay/network_tick.h"
 
+#include "netplay/game_discovery.h"
 #include "netplay/net_presence.h"
 #include "netplay/seat_taking.h"
 #include "netplay/silence_rule.h"
@@ -180,6 +181,7 @@ void serve(NetGame& game, int count) {
     }
     take_joiners(game, count, now);
     poll_closing(game, now);
+    net_game_answer_searches(game, now);
 }
 
 // The client's own state to the server, with its name and chat line; a

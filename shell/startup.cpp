@@ -2,6 +2,7 @@
 // or file ends with a message and exit code 1, never a crash.
 #include "shell/startup.h"
 
+#include "editor/tile_catalogue.h"
 #include "game/draw_item.h"
 #include "game/present.h"
 #include "game/program.h"
@@ -134,6 +135,10 @@ int start_up(const GamePaths& paths) {
     back_buffer = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
     if (back_buffer == nullptr)
         return fail("Error creating back buffer!");
+    // The editor's tile names lie beside the datafiles (the working
+    // directory's own copy first, as for the datafiles).
+    if (paths.installed == 1)
+        set_tile_catalogue_file(datafile_path(paths.player_dir, paths.data_dir, TILE_CATALOGUE_FILE).c_str());
     // Sorted once: each item is then drawn the cheapest exact way. A table
     // that cannot be sorted (no memory) is drawn item by item with draw_sprite.
     prepare_items(tileset_data);

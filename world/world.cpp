@@ -1,6 +1,9 @@
 // The program's world model, the accessors and the map-size rule.
 #include "world/world.h"
 
+#include <cstdio>
+#include <cstring>
+
 World world_model;
 WorldMap& world_map = world_model.map;
 std::array<TileLayer, LAYER_COUNT - 1>& upper_layers = world_model.upper_layers;
@@ -57,6 +60,7 @@ void world_reset(World& world) {
         layer.fill(0);
     world.collision_grid = bordered_grid(DEFAULT_MAP_WIDTH, DEFAULT_MAP_HEIGHT);
     world.layer_visible = ALL_LAYERS_VISIBLE;
+    world.map_name[0] = '\0';
     for (Prefab& slot : world.prefab_slots)
         slot = default_prefab();
     for (PlayerRecord& record : world.player_records) {
@@ -68,6 +72,13 @@ void world_reset(World& world) {
         record.name[0] = '\0';
         record.chat[0] = '\0';
     }
+}
+
+void world_set_map_name(World& world, const char* path) {
+    const char* name = path != nullptr ? path : "";
+    if (const char* slash = std::strrchr(name, '/'))
+        name = slash + 1;
+    std::snprintf(world.map_name, sizeof world.map_name, "%s", name);
 }
 
 void world_reset() {

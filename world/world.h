@@ -93,6 +93,8 @@ constexpr LayerFlags ALL_LAYERS_VISIBLE = {1, 1, 1, 1, 1, 1};
 
 // One whole world model, at its start values when made. The program has
 // one, `world_model`; tests and headless programs may make their own.
+constexpr int WORLD_MAP_NAME_SIZE = 64;
+
 struct World {
     WorldMap map = {DEFAULT_MAP_WIDTH, DEFAULT_MAP_HEIGHT, {}};
     std::array<TileLayer, LAYER_COUNT - 1> upper_layers{};  // layers 2 to 6
@@ -103,7 +105,14 @@ struct World {
         default_prefab(), default_prefab(), default_prefab(),
     };  // slots 1 to 6 at 0 to 5
     PlayerTable player_records{};
+    // The name (without its folders) of the map file the map was loaded
+    // from; "" for the start-up map.
+    char map_name[WORLD_MAP_NAME_SIZE] = {};
 };
+
+// Keeps the name of the map file at `path` (its last part) as the world's
+// map name; cut to WORLD_MAP_NAME_SIZE - 1 bytes. Null or "": none.
+void world_set_map_name(World& world, const char* path);
 
 // Tile layer k, 1 to 6 (any other k names layer 1).
 TileLayer& world_layer(World& world, int k);

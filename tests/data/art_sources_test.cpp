@@ -14,10 +14,15 @@
 #include <span>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
+// Each test runs as a process of its own, side by side with the others, so
+// the file's name carries the process id: two tests writing "map_palette.txt"
+// must not read each other's half-written file.
 std::string write_temp(const std::string& name, const std::string& text) {
-    std::string path = ::testing::TempDir() + "/" + name;
+    std::string path = ::testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
     FILE* f = std::fopen(path.c_str(), "w");
     EXPECT_NE(f, nullptr);
     if (f != nullptr) {

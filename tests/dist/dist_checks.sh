@@ -32,6 +32,7 @@ expected_layout() {
         done
         echo share/games/pelmira/PLMdata.dat
         echo share/games/pelmira/PLMglobl.dat
+        echo share/games/pelmira/tile_catalogue.txt
         for m in ${PLM_SHIPPED_MAPS:-}; do
             echo "share/games/pelmira/maps/$m.map"
         done

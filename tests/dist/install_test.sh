@@ -37,7 +37,7 @@ done <"$work/expected"
 bash "$source_dir/tests/shell/command_lines_test.sh" "$version" "$prefix"/games/* >"$work/command_lines" 2>&1 ||
     fail "installed programs: $(cat "$work/command_lines")"
 
-for datafile in PLMdata.dat PLMglobl.dat; do
+for datafile in PLMdata.dat PLMglobl.dat tile_catalogue.txt; do
     cmp -s "$build_dir/run/$datafile" "$prefix/share/games/pelmira/$datafile" ||
         fail "installed $datafile differs from the built one"
 done

@@ -63,16 +63,16 @@ Bytes start_up_map_file() {
     return b;
 }
 
-// The start-up prefab of slot 1 stamped with its top-left at the edit cell.
-void stamp_start_up_prefab(Bytes& b) {
+// The start-up prefab of slot 1 stamped with its top-left at `cell`.
+void stamp_start_up_prefab(Bytes& b, int cell = EDIT_CELL) {
     const int tiles6[] = {56, 57, 58, 59}, tiles5[] = {60, 61, 62, 63};
-    const int rows6[] = {EDIT_CELL, EDIT_CELL + 1, EDIT_CELL + 26, EDIT_CELL + 27};
+    const int rows6[] = {cell, cell + 1, cell + 26, cell + 27};
     for (int i = 0; i < 4; i++) {
         b[LAYER6 + rows6[i]] = stored(tiles6[i]);
         b[LAYER5 + rows6[i] + 52] = stored(tiles5[i]);
     }
-    b[COLLISION + EDIT_CELL + 78] = 1;
-    b[COLLISION + EDIT_CELL + 79] = 1;
+    b[COLLISION + cell + 78] = 1;
+    b[COLLISION + cell + 79] = 1;
 }
 
 Bytes read_file(const std::string& path) {
@@ -144,8 +144,83 @@ protected:
         return first_difference(save_map_as("undo.map"), expected) == -1;
     }
 
+    // Opens the map editor from the game.
+    void open_map_editor() {
+        bool paused = false;
+        for (int press = 0; press < 3 && !paused; press++)
+            paused = hold_key(display(), "F12", 60) && shows(PAUSE_FRAME, true, 1500);
+        ASSERT_TRUE(paused) << "no pause menu";
+        ASSERT_TRUE(click(LEVEL_EDITOR_BUTTON));
+        ASSERT_TRUE(shows(PAUSE_FRAME, false));
+        ASSERT_TRUE(shows(MAP_PANEL_FRAME)) << "no map editor panel";
+    }
+
+    // Clicks `at` until the saved map is `after`; a click a busy machine
+    // missed leaves the map at `before` and is clicked again.
+    bool click_until_saved(ScreenPoint at, const Bytes& before, const Bytes& after) {
+        for (int press = 0; press < 3; press++) {
+            if (!click(at))
+                return false;
+            const Bytes saved = save_map_as("step.map");
+            if (first_difference(saved, after) == -1)
+                return true;
+            if (first_difference(saved, before) != -1)
+                return false;  // something else changed
+        }
+        return false;
+    }
+
+    // Holds Ctrl down and presses `key` `count` times, 120 ms apart, in one
+    // xdotool run: Ctrl is never let go in between.
+    bool presses_with_ctrl_held(const std::string& key, int count) {
+        std::vector<std::string> args = {"xdotool", "keydown", "--delay", "0", "ctrl"};
+        for (int i = 0; i < count; i++) {
+            args.insert(args.end(), {"sleep", "0.12", "keydown", "--delay", "0", key, "sleep", "0.06", "keyup",
+                                     "--delay", "0", key});
+        }
+        args.insert(args.end(), {"sleep", "0.12", "keyup", "--delay", "0", "ctrl"});
+        return run_tool(args, display_env(display()), 3000 + 200 * count) == 0;
+    }
+
     std::unique_ptr<GameSession> game_;
 };
+
+// Five edits (values raised, prefabs stamped, the view moved between them),
+// then five Ctrl+Z with Ctrl held all along: each press takes one edit back,
+// so the map is the start-up map again; five Ctrl+Y put every edit back.
+TEST_F(EditorE2E, FiveUndosAndFiveRedosInARowWithCtrlHeld) {
+    game_ = start();
+    ASSERT_EQ(reach_play(*game_), "");
+    ASSERT_NO_FATAL_FAILURE(open_map_editor());
+
+    const Bytes start = start_up_map_file();
+    ASSERT_EQ(first_difference(save_map_as("start.map"), start), -1);
+
+    constexpr ScreenPoint MOVE_LEFT_32{50, 432};
+    Bytes step1 = start;
+    step1[LAYER1 + EDIT_CELL] = stored(1);
+    Bytes step2 = step1;
+    stamp_start_up_prefab(step2, EDIT_CELL);
+    Bytes step3 = step2;
+    step3[LAYER1 + EDIT_CELL - 1] = stored(1);
+    Bytes step4 = step3;
+    stamp_start_up_prefab(step4, EDIT_CELL - 1);
+    Bytes step5 = step4;
+    step5[LAYER1 + EDIT_CELL - 1] = stored(2);
+
+    ASSERT_TRUE(click_until_saved(RAISE_VALUE, start, step1)) << "raise 1";
+    ASSERT_TRUE(click_until_saved(STAMP_1, step1, step2)) << "stamp 1";
+    ASSERT_TRUE(click(MOVE_LEFT_32));  // the marker one column left
+    ASSERT_TRUE(click_until_saved(RAISE_VALUE, step2, step3)) << "raise 2";
+    ASSERT_TRUE(click_until_saved(STAMP_1, step3, step4)) << "stamp 2";
+    ASSERT_TRUE(click_until_saved(RAISE_VALUE, step4, step5)) << "raise 3";
+
+    ASSERT_TRUE(presses_with_ctrl_held("z", 5));
+    EXPECT_EQ(first_difference(save_map_as("undone.map"), start), -1) << "five Ctrl+Z did not undo five edits";
+    ASSERT_TRUE(presses_with_ctrl_held("y", 5));
+    EXPECT_EQ(first_difference(save_map_as("redone.map"), step5), -1) << "five Ctrl+Y did not redo five edits";
+    ASSERT_TRUE(running());
+}
 
 TEST_F(EditorE2E, SaveEditStampUndoRefuseABadMapAndSaveANewPrefab) {
     game_ = start();
@@ -250,6 +325,57 @@ TEST_F(EditorE2E, SaveEditStampUndoRefuseABadMapAndSaveANewPrefab) {
     ASSERT_TRUE(paused) << "the game did not go on after the editor";
     ASSERT_TRUE(click_at(display(), PAUSE_QUIT_BUTTON.x, PAUSE_QUIT_BUTTON.y));
     EXPECT_EQ(game_->process().wait(5000), 0) << "output: " << game_->output();
+}
+
+// The editor's keys on the real binary: T shows the palette and a click on
+// tile 19 sets the marker's cell; F spreads it over the whole grass field;
+// M shows the whole map and a click on cell (3, 20) moves the view there,
+// where the raise button then raises that cell.
+TEST_F(EditorE2E, PaletteFillAndWholeMapFromTheKeyboard) {
+    game_ = start();
+    ASSERT_EQ(reach_play(*game_), "");
+    ASSERT_NO_FATAL_FAILURE(open_map_editor());
+    Bytes expected = start_up_map_file();
+    ASSERT_EQ(first_difference(save_map_as("start.map"), expected), -1);
+
+    LiveScreen live(xvfb_->framebuffer_path());
+    const Rgb black{0, 0, 0};
+    // Each picture is shown until a click: the backdrop beside it stays.
+    auto key_shows = [&](const char* key, ScreenPoint backdrop) {
+        for (int press = 0; press < 3; press++) {
+            if (!hold_key(display(), key, 60))
+                return false;
+            if (wait_until([&] { return near(live.at(backdrop.x, backdrop.y), black, 4); },
+                           [&] { return running(); }, 3000))
+                return true;
+        }
+        return false;
+    };
+    // The palette: 15 tiles a row from (50, 120), 36 pixels apart.
+    ASSERT_TRUE(key_shows("t", ScreenPoint{84, 200})) << "no palette";  // a gap between tiles
+    ASSERT_TRUE(click(ScreenPoint{50 + 36 * 4 + 16, 120 + 36 + 16}));  // tile 19
+    ASSERT_TRUE(shows(MAP_PANEL_FRAME));
+    expected[LAYER1 + EDIT_CELL] = stored(19);
+    ASSERT_EQ(first_difference(save_map_as("picked.map"), expected), -1) << "the palette did not set the cell";
+
+    ASSERT_TRUE(hold_key(display(), "f", 60));
+    for (int cell = 0; cell < MAP_CELLS; cell++)
+        expected[LAYER1 + cell] = stored(19);
+    EXPECT_TRUE(wait_until([&] { return first_difference(save_map_as("filled.map"), expected) == -1; },
+                           [&] { return running(); }, 5000))
+        << "F did not fill the field";
+
+    // The whole map: 17 pixels a cell from (99, 27) to (540, 451), a black
+    // border around.
+    ASSERT_TRUE(key_shows("m", ScreenPoint{542, 300})) << "no whole map";
+    ASSERT_TRUE(click(ScreenPoint{99 + 17 * 3 + 8, 27 + 17 * 20 + 8}));
+    ASSERT_TRUE(shows(MAP_PANEL_FRAME));
+    ASSERT_TRUE(click(RAISE_VALUE));
+    expected[LAYER1 + 3 + 20 * 26] = stored(20);
+    EXPECT_TRUE(wait_until([&] { return first_difference(save_map_as("moved.map"), expected) == -1; },
+                           [&] { return running(); }, 5000))
+        << "the click on the whole map did not move the view to (3, 20)";
+    ASSERT_TRUE(running());
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ const Rgb WHITE{255, 255, 255};
 
 // The set-up's dialogs on the screen.
 constexpr ScreenFrame DRIVER_FRAME{100, 100, 475, 300};
-constexpr ScreenFrame ADDRESS_FRAME{100, 100, 475, 225};
+constexpr ScreenFrame ADDRESS_FRAME{100, 100, 550, 225};
 constexpr ScreenFrame COUNT_FRAME{100, 100, 450, 220};
 constexpr ScreenFrame BOX_FRAME{100, 100, 400, 300};
 constexpr ScreenPoint NETWORK_BUTTON{125, 190};

@@ -35,6 +35,7 @@ constexpr int STAMP_1_AT[] = {377, 26}, ACTIVE_2_AT[] = {272, 26}, ACTIVE_C_AT[]
 constexpr int TOGGLE_2_AT[] = {147, 26}, LOAD_AT[] = {60, 85}, SAVE_AT[] = {60, 125};
 constexpr int FILE_OK_AT[] = {160, 185};  // "Load" / "Save" of the file prompts
 constexpr int MESSAGE_OK_AT[] = {250, 278};
+constexpr int MESSAGE_YES_AT[] = {150, 278}, MESSAGE_NO_AT[] = {300, 278};
 
 ScriptStep click(const int* at) { return {at[0], at[1], 1, 0, {}}; }
 constexpr int PARK = 630;  // over no control
@@ -382,6 +383,28 @@ TEST_F(MapEditorPasses, APressActsOnceAndAHoldRepeatsAfterTheDelayAsOneUndo) {
     EXPECT_EQ(pass(s, {idle(), click(CONTINUE_AT)}), 0);
 }
 
+// The arrows end the panel's run like the undo keys: a press scrolls once,
+// a held arrow again from 300 ms on; Shift with an arrow marks from where
+// the marker stood.
+TEST_F(MapEditorPasses, ArrowsScrollOnceAndRepeatWhenHeldAndShiftMarks) {
+    MapEditorState s;
+    EXPECT_EQ(pass(s, {idle(), with_keys(idle(), {KEY_RIGHT})}), 1);
+    EXPECT_EQ(editor_marker().column, 11);
+    const std::uint32_t pressed = script_now();
+    EXPECT_EQ(pass(s, std::vector<ScriptStep>(14, with_keys(idle(), {KEY_RIGHT}))), 1);
+    EXPECT_EQ(editor_marker().column, 12) << "one repeat in this pass";
+    EXPECT_GE(script_now() - pressed, static_cast<std::uint32_t>(PRESS_REPEAT_DELAY_MS - SCRIPT_STEP_MS));
+    EXPECT_EQ(pass(s, {idle(), with_keys(idle(), {KEY_LSHIFT, KEY_DOWN})}), 1);
+    EXPECT_EQ(editor_marker().row, 7);
+    EXPECT_EQ(s.selecting, 1);
+    EXPECT_EQ(s.anchor_column, 12);
+    EXPECT_EQ(s.anchor_row, 6);
+    const CellRect mark = editor_selection(s);
+    EXPECT_EQ(mark.width, 1);
+    EXPECT_EQ(mark.height, 2);
+    EXPECT_EQ(edit_history_undo_count(editor_session.history), 0) << "scrolling and marking are no edits";
+}
+
 TEST_F(MapEditorPasses, StatusLineValuePictureStampAndClose) {
     MapEditorState s;
     world_map.layer1[EDIT_CELL] = 5;
@@ -429,21 +452,51 @@ TEST_F(MapEditorPasses, SaveAndLoadThroughTheirPrompts) {
     char cwd[512];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(dir_.c_str()), 0);
-    auto steps = [&](const int* button, const std::string& text, const int* confirm) {
-        std::vector<ScriptStep> all = {idle(), click(button)};
+    // A click on the button, an answer to a question when there is one,
+    // the name typed, then a click on `confirm`.
+    auto steps = [&](const int* button, const int* answer, const std::string& text, const int* confirm) {
+        std::vector<ScriptStep> all = {idle(), click(button), idle()};
+        if (answer != nullptr && answer == MESSAGE_NO_AT)
+            return std::vector<ScriptStep>{idle(), click(button), idle(), click(answer), idle()};
+        if (answer != nullptr)
+            all.insert(all.end(), {click(answer), idle()});
         auto t = typed(text);
         all.insert(all.end(), t.begin(), t.end());
         all.push_back(click(confirm));
         return all;
     };
     world_map.layer1[3] = 9;
-    EXPECT_EQ(pass(s, steps(SAVE_AT, "pass.map", FILE_OK_AT)), 1);
+    EXPECT_EQ(pass(s, steps(SAVE_AT, nullptr, "pass.map", FILE_OK_AT)), 1);
+    EXPECT_EQ(map_has_unsaved_changes(), 0);
     world_map.layer1[3] = 0;
-    EXPECT_EQ(pass(s, steps(LOAD_AT, "pass.map", FILE_OK_AT)), 1);
+    EXPECT_EQ(map_has_unsaved_changes(), 1);
+    // The map was changed since the save: Load Map asks first; "No" leaves
+    // the map and opens no prompt.
+    EXPECT_EQ(pass(s, steps(LOAD_AT, MESSAGE_NO_AT, "", FILE_OK_AT)), 1);
+    EXPECT_EQ(world_map.layer1[3], 0);
+    EXPECT_EQ(pass(s, steps(LOAD_AT, MESSAGE_YES_AT, "pass.map", FILE_OK_AT)), 1);
     EXPECT_EQ(world_map.layer1[3], 9);
+    EXPECT_EQ(map_has_unsaved_changes(), 0) << "the loaded map is the kept one";
     EXPECT_EQ(edit_history_undo_count(editor_session.history), 1) << "the load is an edit";
     edit_history_undo(editor_session.history);
     EXPECT_EQ(world_map.layer1[3], 0);
+
+    // Saving over pass.map asks: "No" leaves the file, and the question
+    // comes after the name was typed.
+    world_map.layer1[4] = 7;
+    auto answered = [](std::vector<ScriptStep> all, const int* answer) {
+        all.insert(all.end(), {idle(), click(answer), idle()});
+        return all;
+    };
+    EXPECT_EQ(pass(s, answered(steps(SAVE_AT, nullptr, "pass.map", FILE_OK_AT), MESSAGE_NO_AT)), 1);
+    World on_disk;
+    ASSERT_EQ(load_map(on_disk, "pass.map"), 0);
+    EXPECT_EQ(on_disk.map.layer1[3], 9) << "the file was written over after No";
+    EXPECT_EQ(on_disk.map.layer1[4], 0);
+    EXPECT_EQ(pass(s, answered(steps(SAVE_AT, nullptr, "pass.map", FILE_OK_AT), MESSAGE_YES_AT)), 1);
+    ASSERT_EQ(load_map(on_disk, "pass.map"), 0);
+    EXPECT_EQ(on_disk.map.layer1[3], 0);
+    EXPECT_EQ(on_disk.map.layer1[4], 7);
     ASSERT_EQ(chdir(cwd), 0);
 }
 

@@ -2,6 +2,7 @@
 // shipped it leaves every setting at its default, and each key line it shows
 // is one the network library reads in the section where it stands, so
 // editing its value changes that setting.
+#include "net/discovery_settings.h"
 #include "net/internal/internet.h"
 #include "net/internal/local_host.h"
 #include "net/internal/reliable.h"
@@ -53,6 +54,7 @@ protected:
     static void forget_settings() {
         inet_settings = {24785, 0, 0};
         local_disabled = 0;
+        netlib_set_discovery_port(DEFAULT_DISCOVERY_PORT);
         for (int id = 1; id <= 9; id++) {
             NetDriver* d = driver_lookup(id);
             if (d && d != driver_lookup(DRIVER_ID_NO_NETWORK)) {
@@ -82,6 +84,7 @@ TEST_F(ExampleConfig, AsShippedEverySettingKeepsItsDefault) {
     EXPECT_EQ(inet_settings.reuse_default, 0);
     EXPECT_EQ(inet_settings.disabled, 0);
     EXPECT_EQ(local_disabled, 0);
+    EXPECT_EQ(netlib_discovery_port(), DEFAULT_DISCOVERY_PORT);
     for (int id : {DRIVER_ID_WINSOCK_WIN, DRIVER_ID_LOCAL_HOST}) {
         const ConnSettings s = settings_of(id);
         EXPECT_EQ(s.outqueue_size, DEFAULT_CONN_SETTINGS.outqueue_size) << id;
@@ -114,6 +117,7 @@ TEST_F(ExampleConfig, EachKeyLineIsReadInItsSection) {
         {"internet", "forceport = 0", "forceport = 1", [] { return inet_settings.reuse_default; }, 1},
         {"internet", "disable = no", "disable = yes", [] { return inet_settings.disabled; }, 1},
         {"localhost", "disable = no", "disable = yes", [] { return local_disabled; }, 1},
+        {"discovery", "port = 24786", "port = 24800", [] { return netlib_discovery_port(); }, 24800},
     };
     for (const Case& c : cases) {
         const size_t at = find_in_section(shipped, c.section, c.line);

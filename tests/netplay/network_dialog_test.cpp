@@ -6,6 +6,10 @@
 // game runs.
 #include "game/frame_state.h"
 #include "game/game_setup.h"
+#include "net/datagram_socket.h"
+#include "net/interface_addresses.h"
+#include "net/discovery_settings.h"
+#include "netplay/game_discovery.h"
 #include "netplay/network_dialog.h"
 #include "netplay/network_session.h"
 #include "shell/frame_loop.h"
@@ -18,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -27,7 +32,9 @@ namespace {
 
 // Points inside the controls, in screen pixels.
 constexpr int DRIVER_CONTINUE[] = {170, 275}, DRIVER_CANCEL[] = {290, 275};
-constexpr int ADDRESS_CONTINUE[] = {175, 205}, ADDRESS_CANCEL[] = {325, 205};
+constexpr int ADDRESS_CONTINUE[] = {175, 205}, ADDRESS_CANCEL[] = {325, 205}, ADDRESS_SEARCH[] = {475, 205};
+// In "Games found": the first game's button and "Back".
+constexpr int FIRST_GAME[] = {100, 135}, FOUND_BACK[] = {110, 305};
 constexpr int LISTEN[] = {160, 185};
 constexpr int BOX_OK[] = {250, 278};
 constexpr int PAUSE_NETWORK_AT[] = {125, 190}, PAUSE_QUIT_AT[] = {125, 240};
@@ -89,6 +96,13 @@ const SetupHooks WATCHED_HOOKS = {
 std::atomic<int> peer_asks{0};
 const SetupHooks PEER_HOOKS = {nullptr, [] { return ++peer_asks > 500 ? 1 : 0; }, nullptr, nullptr, nullptr};
 
+int loopback_only(uint32_t* out, int max) {
+    if (max < 1)
+        return 0;
+    out[0] = LOOPBACK_HOST;
+    return 1;
+}
+
 class NetworkDialog : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -102,9 +116,17 @@ protected:
         dots = 0;
         peer_asks = 0;
         wait_bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // Searches stay on 127.0.0.1, on a discovery port of this test's own.
+        set_search_targets(loopback_only);
+        DatagramSocket probe;
+        ASSERT_EQ(datagram_open(0, &probe), NET_OK);
+        netlib_set_discovery_port(datagram_port(probe));
+        datagram_close(&probe);
     }
     void TearDown() override {
         leave_network_game();
+        set_search_targets(nullptr);
+        netlib_set_discovery_port(DEFAULT_DISCOVERY_PORT);
         netlib_stop();
         set_dialog_input(nullptr);
         quit_requested = 0;
@@ -344,6 +366,98 @@ TEST_F(NetworkDialog, QuitLeavesTheNetworkGameFirst) {
     EXPECT_EQ(quit_requested, 1);
     EXPECT_EQ(net_player_count, 0);
     EXPECT_EQ(active_remotes(), 0);
+    EXPECT_EQ(open_slots(), 0);
+}
+
+TEST_F(NetworkDialog, ASearchThatFindsNothingSaysSoAndGoesBackToTheAddress) {
+    Script script;
+    script.steps = flow({to_address(), one(click(ADDRESS_SEARCH)), one(click(BOX_OK)), one(click(ADDRESS_CANCEL))});
+    use_script(script);
+    network_dialog_with(WATCHED_HOOKS);
+    EXPECT_EQ(notices, (std::vector<int>{NOTICE_NO_GAMES}));
+    EXPECT_EQ(script.ran_out, 0) << "the address dialog came back for its Cancel";
+    EXPECT_EQ(net_player_count, 0);
+    EXPECT_EQ(open_slots(), 0);
+}
+
+// A game that serves on another thread of this process: gathering two
+// players on 127.0.0.1:24785 and answering searches meanwhile.
+struct GatheringHost {
+    NetGame game;
+    PlayerTable players{};
+    std::atomic<int> result{-1};
+    std::thread thread;
+    explicit GatheringHost(const char* name) {
+        net_game_init(game, &players);
+        game.world = nullptr;
+        players[0].active = 1;
+        std::snprintf(players[0].name, sizeof players[0].name, "%s", name);
+        EXPECT_EQ(net_game_open_discovery(game, netlib_discovery_port(), "", "meadow.map"), NET_OK);
+        thread = std::thread([this] { result = host_network_game(DRIVER_ID_WINSOCK_WIN, 2, game, PEER_HOOKS); });
+    }
+    ~GatheringHost() {
+        if (thread.joinable())
+            thread.join();
+        leave_network_game(game);
+    }
+};
+
+TEST_F(NetworkDialog, ASearchListsTheGameAndAClickJoinsIt) {
+    for (int p = 2; p <= 8; p++)
+        player(p).active = 0;
+    GatheringHost host("Ann");
+    Script script;
+    script.steps = flow({to_address(), one(click(ADDRESS_SEARCH)), one(click(FIRST_GAME)), one(click(BOX_OK)),
+                         one(click(BOX_OK))});
+    use_script(script);
+    network_dialog_with(WATCHED_HOOKS);
+    host.thread.join();
+    EXPECT_EQ(host.result, SETUP_OK);
+    EXPECT_EQ(notices, (std::vector<int>{NOTICE_CLIENT_STARTS, NOTICE_CONNECTED}));
+    EXPECT_EQ(script.ran_out, 0);
+    EXPECT_EQ(net_player_count, 2);
+    EXPECT_EQ(is_client, 1);
+    ASSERT_NE(player_conns[0], nullptr);
+    EXPECT_EQ(std::string(conn_peer_address(player_conns[0])).rfind("127.0.0.1:", 0), 0u);
+    EXPECT_GT(host.game.discovery.replies, 0u) << "the gathering game answered the search";
+}
+
+TEST_F(NetworkDialog, BackInTheGamesFoundReturnsToTheAddress) {
+    GatheringHost host("Ann");
+    Script script;
+    script.steps = flow({to_address(), one(click(ADDRESS_SEARCH)), one(click(FOUND_BACK)), one(click(ADDRESS_CANCEL))});
+    use_script(script);
+    network_dialog_with(WATCHED_HOOKS);
+    EXPECT_EQ(notices, std::vector<int>{});
+    EXPECT_EQ(script.ran_out, 0);
+    EXPECT_EQ(net_player_count, 0);
+    EXPECT_EQ(host.game.discovery.replies, 1u);
+    peer_asks = 1000;  // the host gives up its gathering
+}
+
+TEST_F(NetworkDialog, AHostNameIsJoinedLikeItsAddressAndAnUnknownOneIsSaidSo) {
+    for (int p = 2; p <= 8; p++)
+        player(p).active = 0;
+    {
+        GatheringHost host("Ann");
+        Script script;
+        script.steps = flow({to_client_wait("localhost:24785"), one(click(BOX_OK))});
+        use_script(script);
+        network_dialog_with(WATCHED_HOOKS);
+        host.thread.join();
+        EXPECT_EQ(host.result, SETUP_OK);
+        EXPECT_EQ(notices, (std::vector<int>{NOTICE_CLIENT_STARTS, NOTICE_CONNECTED}));
+        EXPECT_EQ(net_player_count, 2);
+        leave_network_game();
+    }
+    notices.clear();
+    Script script;
+    script.steps = flow({to_client_wait("nosuchhost.invalid"), one(click(BOX_OK))});
+    use_script(script);
+    network_dialog_with(WATCHED_HOOKS);
+    EXPECT_EQ(notices, (std::vector<int>{NOTICE_CLIENT_STARTS, NOTICE_UNKNOWN_HOST}));
+    EXPECT_EQ(script.ran_out, 0);
+    EXPECT_EQ(net_player_count, 0);
     EXPECT_EQ(open_slots(), 0);
 }
 

@@ -30,6 +30,13 @@ void Hosting::TearDown() {
 void Hosting::start_server(int players, const std::vector<std::string>& extra) {
     std::vector<std::string> argv = {PLM_SERVER_BINARY, "--players", std::to_string(players), "--port", std::to_string(port)};
     argv.insert(argv.end(), extra.begin(), extra.end());
+    // Searches are answered only where a test asks for them: the servers
+    // of the other tests keep off the machine's discovery port.
+    bool discovery_asked = false;
+    for (const std::string& arg : extra)
+        discovery_asked = discovery_asked || arg.rfind("--discovery-port", 0) == 0;
+    if (!discovery_asked)
+        argv.push_back("--no-discovery");
     if (ns)
         argv = ns->inside(argv);
     servers_started++;

@@ -153,4 +153,73 @@ TEST(BotOptions, ReadsAddressWalkSecondsNameAndSay) {
     }
 }
 
+TEST(ServerOptions, ReadsTheSearchOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        int result;
+        const char* name;
+        int discovery_port;
+        bool discovery;
+        const char* message_part;
+    } cases[] = {
+        {{"--players", "2"}, OPTIONS_RUN, "pelmira-server", 0, true, ""},
+        {{"--players", "2", "--name", "LAN party"}, OPTIONS_RUN, "LAN party", 0, true, ""},
+        {{"--players", "2", "--name", std::string(36, 'n')}, OPTIONS_RUN, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn", 0, true, ""},
+        {{"--players", "2", "--discovery-port=24800"}, OPTIONS_RUN, "pelmira-server", 24800, true, ""},
+        {{"--no-discovery", "--players", "2"}, OPTIONS_RUN, "pelmira-server", 0, false, ""},
+        {{"--players", "2", "--name", std::string(37, 'n')}, OPTIONS_BAD, "", 0, true, "1 to 36"},
+        {{"--players", "2", "--name", ""}, OPTIONS_BAD, "", 0, true, "1 to 36"},
+        {{"--players", "2", "--name"}, OPTIONS_BAD, "", 0, true, "--name needs"},
+        {{"--players", "2", "--discovery-port", "0"}, OPTIONS_BAD, "", 0, true, "--discovery-port needs"},
+        {{"--players", "2", "--discovery-port", "65536"}, OPTIONS_BAD, "", 0, true, "--discovery-port needs"},
+        {{"--players", "2", "--no-discovery=yes"}, OPTIONS_BAD, "", 0, true, "unknown argument"},
+    };
+    for (const Case& c : cases) {
+        Argv a(c.args);
+        ServerOptions options;
+        std::string message;
+        const std::string label = a.texts.back();
+        ASSERT_EQ(parse_server_options(a.argc(), a.argv(), &options, &message), c.result) << label << ": " << message;
+        if (c.result == OPTIONS_RUN) {
+            EXPECT_EQ(options.name, c.name) << label;
+            EXPECT_EQ(options.discovery_port, c.discovery_port) << label;
+            EXPECT_EQ(options.discovery, c.discovery) << label;
+        } else {
+            EXPECT_NE(message.find(c.message_part), std::string::npos) << label << ": " << message;
+        }
+    }
+    const std::string help = server_usage();
+    for (const char* word : {"--name NAME", "--discovery-port P", "--no-discovery", "24786"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(BotOptions, FindSearchesInsteadOfJoining) {
+    struct Case {
+        std::vector<std::string> args;
+        int result;
+        int discovery_port;
+        const char* message_part;
+    } cases[] = {
+        {{"--find"}, OPTIONS_RUN, 0, ""},
+        {{"--find", "--discovery-port", "24800", "--config", "my.cfg"}, OPTIONS_RUN, 24800, ""},
+        {{"--find", "127.0.0.1"}, OPTIONS_BAD, 0, "--find takes no ADDRESS"},
+        {{"--find", "--discovery-port", "0"}, OPTIONS_BAD, 0, "--discovery-port needs"},
+        {{"--discovery-port", "24800"}, OPTIONS_BAD, 0, "ADDRESS is required"},
+    };
+    for (const Case& c : cases) {
+        Argv a(c.args);
+        BotOptions options;
+        std::string message;
+        const std::string label = a.texts.back();
+        ASSERT_EQ(parse_bot_options(a.argc(), a.argv(), &options, &message), c.result) << label << ": " << message;
+        if (c.result == OPTIONS_RUN) {
+            EXPECT_TRUE(options.find) << label;
+            EXPECT_EQ(options.discovery_port, c.discovery_port) << label;
+        } else {
+            EXPECT_NE(message.find(c.message_part), std::string::npos) << label << ": " << message;
+        }
+    }
+    EXPECT_NE(bot_usage().find("--find"), std::string::npos);
+}
+
 }  // namespace

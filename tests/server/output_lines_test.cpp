@@ -144,4 +144,9 @@ TEST(ServerWatch, AllSeatedTheFirstRefusalAndStatsEveryTenSeconds) {
     EXPECT_EQ(server_watch_lines(&watch, game, start + 20000).size(), 1u);
 }
 
+TEST(ServerLines, TheDiscoveryPortLine) {
+    EXPECT_EQ(discovery_line(24786, true), "answering searches on UDP port 24786");
+    EXPECT_EQ(discovery_line(24800, false), "cannot answer searches: UDP port 24800 cannot be had");
+}
+
 }  // namespace

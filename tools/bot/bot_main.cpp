@@ -2,7 +2,9 @@
 // the game's client, walks a scripted pattern through the game's movement
 // step over the default map, runs the game's network tick 100 times a
 // second and prints what it sees as JSON lines, for at most --seconds.
+#include "net/discovery_settings.h"
 #include "net/netlib.h"
+#include "netplay/discovery_search.h"
 #include "netplay/net_game.h"
 #include "netplay/net_game_front.h"
 #include "netplay/network_session.h"
@@ -79,6 +81,34 @@ std::array<int, PLAYER_COUNT + 1> server_numbers() {
     return numbers;
 }
 
+// --find: one line per game as it answers, and one at the end.
+void print_found(const FoundGame& game) {
+    char address[NET_ADDRESS_SIZE];
+    found_game_address(game, address, sizeof address);
+    emit(event("found")
+             .text("address", address)
+             .text("host", game.reply.host_name)
+             .text("map", game.reply.map_name)
+             .number("joined", game.reply.joined)
+             .number("expected", game.reply.expected)
+             .number("started", game.reply.started)
+             .number("protocol", game.reply.protocol)
+             .str());
+}
+
+int find_games() {
+    FoundGame games[FOUND_GAMES_MAX];
+    SearchHooks hooks{};
+    hooks.give_up = [] { return stop_requested() ? 1 : 0; };
+    hooks.found = print_found;
+    const int found = search_for_games(netlib_discovery_port(), SEARCH_MS, games, FOUND_GAMES_MAX, hooks);
+    if (found < 0)
+        return fail("error", "cannot send a search for games", 1);
+    emit(event("searched").number("games", found).number("port", netlib_discovery_port()).str());
+    netlib_stop();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +134,10 @@ int main(int argc, char** argv) {
         return fail("error", "the network library did not start", 1);
     if (!options.config.empty() && netlib_read_config(options.config.c_str()) != CONFIG_READ)
         return fail("error", "configuration file '" + options.config + "' cannot be read", OPTIONS_BAD);
+    if (options.discovery_port != 0)
+        netlib_set_discovery_port(options.discovery_port);
+    if (options.find)
+        return find_games();
     if (driver_start(DRIVER_ID_WINSOCK_WIN) != DRIVER_STARTED)
         return fail("error", "the internet driver cannot be started", 1);
 

@@ -27,7 +27,14 @@ std::string bot_usage() {
            "joined, left, back, chat, map and server_gone (the bot then ends).\n"
            "  --help          this text\n"
            "  --version       the version\n"
-           "Exit code 0 after a game, 1 when it could not join, 2 for bad options.\n";
+           "Exit code 0 after a game, 1 when it could not join, 2 for bad options.\n"
+           "\n"
+           "       pelmira-bot --find [--discovery-port P] [--config FILE]\n"
+           "Searches the local network for games for a second (a query to every IPv4\n"
+           "interface's broadcast address and to this machine) and prints one JSON line\n"
+           "per game that answers (kind \"found\"), then ends with exit code 0.\n"
+           "  --discovery-port P  the port servers answer searches on (default 24786, or\n"
+           "                  the configuration file's [discovery] port)\n";
 }
 
 int parse_bot_options(int argc, char** argv, BotOptions* options, std::string* message) {
@@ -60,6 +67,12 @@ int parse_bot_options(int argc, char** argv, BotOptions* options, std::string* m
             if (r < 0 || std::strlen(value) > 36 || value[0] == '\0')
                 return options_bad(message, "--say needs a text of 1 to 36 characters");
             parsed.say = value;
+        } else if (std::strcmp(arg, "--find") == 0) {
+            parsed.find = true;
+        } else if ((r = take_number_option(argc, argv, &i, "--discovery-port", 1, 65535, &n)) != 0) {
+            if (r < 0)
+                return options_bad(message, "--discovery-port needs a UDP port number from 1 to 65535");
+            parsed.discovery_port = static_cast<int>(n);
         } else if (arg[0] == '-' && arg[1] != '\0') {
             return options_bad(message, std::string("unknown option '") + arg + "'");
         } else if (parsed.address.empty()) {
@@ -79,7 +92,9 @@ int parse_bot_options(int argc, char** argv, BotOptions* options, std::string* m
             return options_bad(message, std::string("unexpected argument '") + arg + "'");
         }
     }
-    if (parsed.address.empty())
+    if (parsed.find && !parsed.address.empty())
+        return options_bad(message, "--find takes no ADDRESS");
+    if (parsed.address.empty() && !parsed.find)
         return options_bad(message, "the server's ADDRESS is required");
     std::string walk_message;
     if (!parse_walk_pattern(parsed.walk_text.c_str(), &parsed.walk, &walk_message))

@@ -1,5 +1,6 @@
 // The bot's command line:
 //   pelmira-bot ADDRESS [--walk PATTERN] [--seconds S] [--config FILE] [--name NAME] [--say TEXT]
+//   pelmira-bot --find [--discovery-port P] [--config FILE]
 #pragma once
 
 #include "tools/bot/walk_pattern.h"
@@ -17,6 +18,8 @@ struct BotOptions {
     std::string config;                 // empty: no configuration file read
     std::string name;                   // the name the others see; at most 36 characters
     std::string say;                    // said once, a second after the game began; empty: nothing
+    bool find = false;                  // search for games, print each reply and end; no ADDRESS
+    int discovery_port = 0;             // 0: the library's (24786 or the config's)
 };
 constexpr int BOT_SAY_AFTER_MS = 1000;
 

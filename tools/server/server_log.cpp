@@ -7,6 +7,11 @@ std::string listening_line(const std::string& address) {
     return "listening on " + address;
 }
 
+std::string discovery_line(int port, bool answering) {
+    const std::string where = "UDP port " + std::to_string(port);
+    return answering ? "answering searches on " + where : "cannot answer searches: " + where + " cannot be had";
+}
+
 std::string player_words(int player, const std::string& name) {
     std::string words = "player " + std::to_string(player);
     if (!name.empty())

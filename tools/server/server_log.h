@@ -20,6 +20,8 @@ struct ClientStats {
 };
 
 std::string listening_line(const std::string& address);
+// Whether searches for games are answered on the discovery port.
+std::string discovery_line(int port, bool answering);
 // A player as the lines name it: "player 3 \"Ann\"", or "player 3" without a
 // name. Names come filtered from the tick (printable ASCII only).
 std::string player_words(int player, const std::string& name);

@@ -3,8 +3,10 @@
 // take seats while it runs, and the game's own network tick runs 100 times
 // a second and in between whenever a client's packet arrives, waiting on
 // one poll over the clients' sockets.
+#include "net/discovery_settings.h"
 #include "net/internet_driver.h"
 #include "net/netlib.h"
+#include "netplay/game_discovery.h"
 #include "netplay/net_game.h"
 #include "netplay/net_game_front.h"
 #include "netplay/network_session.h"
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
     }
     if (options.port != 0)
         netlib_set_default_port(options.port);
+    if (options.discovery_port != 0)
+        netlib_set_discovery_port(options.discovery_port);
     listening_address = ":" + std::to_string(netlib_default_port());
     if (driver_start(DRIVER_ID_WINSOCK_WIN) != DRIVER_STARTED)
         return fail("the internet driver cannot be started", 1);
@@ -136,6 +140,15 @@ int main(int argc, char** argv) {
                         " (in use by another program, or not allowed)",
                     OPTIONS_BAD);
     gathering_given_up();  // says where it listens
+    if (options.discovery) {
+        const std::string map_name = options.map.substr(options.map.find_last_of('/') + 1);
+        // Under the tick lock: the tick that runs from now on answers searches.
+        lock_tick(net_game);
+        const int answering =
+            net_game_open_discovery(net_game, netlib_discovery_port(), options.name.c_str(), map_name.c_str());
+        unlock_tick(net_game);
+        print_line(discovery_line(netlib_discovery_port(), answering == NET_OK));
+    }
     print_line(started_line(options.players));
 
     ServerWatch watch = server_watch_start(net_game, count, netlib_clock());

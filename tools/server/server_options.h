@@ -1,5 +1,6 @@
 // The dedicated server's command line:
 //   pelmira-server --players N [--port P] [--config FILE] [--map FILE]
+//                  [--name NAME] [--discovery-port P] [--no-discovery]
 #pragma once
 
 #include <string>
@@ -11,6 +12,9 @@ struct ServerOptions {
     int port = 0;        // 0: the internet driver's default port (24785 or the config's)
     std::string config;  // empty: no configuration file read
     std::string map;     // empty: the start-up map
+    std::string name = "pelmira-server";  // the host's name searches see; at most 36 characters
+    int discovery_port = 0;  // 0: the library's (24786 or the config's)
+    bool discovery = true;   // answers searches for games
 };
 
 // OPTIONS_RUN with *options filled, OPTIONS_HELP for --help,
