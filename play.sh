@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds every program (target plm_programs, listed in dist/CMakeLists.txt)
-# and the datafiles, and starts the game from its run directory.
+# Builds every program (target plm_programs, listed in dist/CMakeLists.txt),
+# the datafiles and the shipped maps, and starts the game from its run
+# directory on the village (./play.sh --map forest_maze.map for the maze;
+# any arguments go to the game instead).
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/ensure_packages.sh
@@ -15,4 +17,5 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 cd build/run
-exec ./pelmira
+[ $# -eq 0 ] && set -- --map village.map
+exec ./pelmira "$@"

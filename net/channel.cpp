@@ -19,7 +19,20 @@ void channel_close_all() {
     channels.destroy();
 }
 
-NetChannel* channel_open(int driver_id, const char* binding) {
+namespace {
+
+// The open operations a channel is opened with.
+int open_plain(NetChannel* chan, const char* binding, const char*) {
+    return chan->driver->open_channel ? chan->driver->open_channel(chan, binding) : NET_FAILED;
+}
+
+int open_at(NetChannel* chan, const char* local, const char* peer) {
+    return chan->driver->open_channel_at ? chan->driver->open_channel_at(chan, local, peer) : NET_FAILED;
+}
+
+// A new channel in the list, opened by `open` with `text` and `peer`.
+NetChannel* open_with(int driver_id, const char* text, const char* peer,
+                      int (*open)(NetChannel*, const char*, const char*)) {
     if (!channels.lock)
         return nullptr;
     netlib_mutex_lock(channels.lock);
@@ -31,7 +44,7 @@ NetChannel* channel_open(int driver_id, const char* binding) {
     }
     chan->driver_id = driver_id;
     chan->driver = driver_lookup(driver_id);
-    if (chan->driver && chan->driver->open_channel && chan->driver->open_channel(chan, binding) == NET_OK) {
+    if (chan->driver && open(chan, text, peer) == NET_OK) {
         netlib_mutex_unlock(channels.lock);
         return chan;
     }
@@ -39,6 +52,18 @@ NetChannel* channel_open(int driver_id, const char* binding) {
     delete chan;
     netlib_mutex_unlock(channels.lock);
     return nullptr;
+}
+
+}  // namespace
+
+NetChannel* channel_open(int driver_id, const char* binding) {
+    return open_with(driver_id, binding, nullptr, open_plain);
+}
+
+NetChannel* channel_open_at(int driver_id, const char* local, const char* peer) {
+    if (!local || !peer)
+        return nullptr;
+    return open_with(driver_id, local, peer, open_at);
 }
 
 // The driver's close_channel runs outside the lock.

@@ -90,6 +90,19 @@ struct NetDriver {
     // on failure. Null: the driver cannot wait on its channels.
     int (*wait_channels)(NetChannel* const* chans, int count, int timeout_us, uint8_t* readable);
     int (*poll_reliable)(NetConn* const* conns, int count, int timeout_us);  // conn_poll
+    // Like receive, and writes into `arrived_at` (NET_ADDRESS_SIZE bytes) the
+    // local address text the packet was sent to, or "" when the driver cannot
+    // tell. Null: the driver cannot tell at all.
+    int (*receive_at)(NetChannel* chan, void* buffer, int capacity, char* sender, char* arrived_at);
+    // Asks the driver to note, for receive_at, the local address of every
+    // packet that arrives at the channel from now on (a listener's; other
+    // channels are spared the cost). Null: nothing to ask.
+    void (*note_arrivals)(NetChannel* chan);
+    // Opens a channel on a port the system picks whose packets to the
+    // address text `peer` leave from the host of the local address text
+    // `local`: bound to that host, or to any address where the system sends
+    // from it anyway; 0: opened. Null: the driver cannot.
+    int (*open_channel_at)(NetChannel* chan, const char* local, const char* peer);
 };
 
 // What a driver's detect gives: absent, or present (any non-zero number is).
@@ -124,8 +137,14 @@ struct ConnSettings {
     // With adaptive timing: unacknowledged bytes up to which a lost message
     // goes out again on the caller's next look, with no back-off; 0: never.
     int32_t small_flight_bytes;
+    // Seconds without a packet from the peer after which a connection stops
+    // sending (until the peer is heard again); 0: never.
+    int32_t peer_timeout;
+    // Connections a listener keeps open for one source host; requests from a
+    // host that has this many get no answer. 0: no bound.
+    int32_t host_limit;
 };
-extern const ConnSettings DEFAULT_CONN_SETTINGS;  // {16, 16, 1000, 1, 4096}
+extern const ConnSettings DEFAULT_CONN_SETTINGS;  // {16, 16, 1000, 1, 4096, 60, 16}
 
 // What a connection has measured and counted, for a server to show.
 struct ConnStats {
@@ -137,6 +156,12 @@ struct ConnStats {
     uint32_t messages_out;      // messages accepted by conn_send
     uint32_t messages_in;       // messages handed out (or discarded) in order
     int32_t unacknowledged;     // sent messages not yet released by acknowledgements
+    // 1 when the connection was made on an accept reply from another host
+    // than the one asked (after that host stayed silent for the grace).
+    int32_t reply_from_other_host;
+    // 1 while the connection sends nothing because its peer has been silent
+    // for the settings' peer_timeout.
+    int32_t peer_timed_out;
 };
 
 // A set of driver ids: id n is bit n.

@@ -40,6 +40,7 @@ ReliableConn* new_reliable_conn(const NetDriver* driver, int* failure) {
         return nullptr;
     }
     rc->send_base = rc->send_next = rc->recv_next = 1;
+    rc->last_heard = netlib_clock();
     return rc;
 }
 
@@ -107,6 +108,9 @@ int reliable_listen(NetConn* conn) {
         return RELIABLE_LISTEN_NO_MEMORY;
     if (!rc->pending && !(rc->pending = new (std::nothrow) PendingConnect{}))
         return RELIABLE_LISTEN_NO_MEMORY;
+    // Each accepted connection replies from the address its request came to.
+    if (rc->channel->driver->note_arrivals)
+        rc->channel->driver->note_arrivals(rc->channel);
     return NET_OK;
 }
 
@@ -134,7 +138,31 @@ constexpr uint8_t ACCEPT_REPLY[REPLY_SIZE] = {};
 // client (or a late copy of the first) and makes a new connection; the old
 // one stays open for its owner to close. RELIABLE_ACCEPTED when the fresh
 // record took a new connection.
-int answer_request(NetConn* listener, ReliableConn* lrc, NetConn* fresh, const char* sender, uint32_t id) {
+// The accepted connection's channel: bound to the local address the request
+// arrived at when the driver tells it, so that the replies come from the
+// address the requester sent to, else to any address.
+NetChannel* reply_channel(const NetConn* listener, const char* arrived_at, const char* sender) {
+    NetChannel* chan = arrived_at[0] != '\0' ? channel_open_at(listener->driver_id, arrived_at, sender) : nullptr;
+    return chan ? chan : channel_open(listener->driver_id, nullptr);
+}
+
+// True when the listener's open connections from the sender's host have
+// reached the settings' host_limit. Only drivers that tell hosts apart
+// count; under the connection-list lock.
+bool host_full(const NetConn* listener, const ReliableConn* lrc, const char* sender) {
+    const int limit = reliable_settings_of(listener->driver)->host_limit;
+    int (*same_host)(const char*, const char*) = listener->driver->same_host;
+    if (limit <= 0 || !same_host)
+        return false;
+    int count = 0;
+    for (const PendingConnect* e = lrc->pending->next; e; e = e->next)
+        if (e->owner && same_host(sender, e->address) != 0 && ++count >= limit)
+            return true;
+    return false;
+}
+
+int answer_request(NetConn* listener, ReliableConn* lrc, NetConn* fresh, const char* sender, const char* arrived_at,
+                   uint32_t id) {
     conn_list_lock();
     PendingConnect* last = lrc->pending;
     for (PendingConnect* e = lrc->pending->next; e; e = e->next) {
@@ -146,11 +174,18 @@ int answer_request(NetConn* listener, ReliableConn* lrc, NetConn* fresh, const c
         }
         last = e;
     }
+    // A host with its share of connections gets nothing, not even a reply,
+    // so that a flood of fresh connect ids neither uses up descriptors nor
+    // makes this side send to whomever the requests name.
+    if (host_full(listener, lrc, sender)) {
+        conn_list_unlock();
+        return RELIABLE_NOT_ACCEPTED;
+    }
     int failure = NET_OK;
     ReliableConn* rc = new_reliable_conn(fresh->driver, &failure);
     char* address = rc ? copy_text(sender) : nullptr;
     auto* entry = address ? new (std::nothrow) PendingConnect{nullptr, nullptr, address, id, rc, last} : nullptr;
-    NetChannel* chan = entry ? channel_open(listener->driver_id, nullptr) : nullptr;
+    NetChannel* chan = entry ? reply_channel(listener, arrived_at, sender) : nullptr;
     if (!chan) {
         delete entry;
         free(address);
@@ -174,9 +209,19 @@ int answer_request(NetConn* listener, ReliableConn* lrc, NetConn* fresh, const c
 // One read of a handshake packet with its sender's text: the packet's size;
 // 0 when nothing waits; -1 when the driver refused a packet too long for
 // the buffer (no peer of this layer sends one), after which more may wait.
-int handshake_read(NetChannel* chan, uint8_t* buffer, int size, char* sender) {
+// `arrived_at`, when given, gets the local address the packet was sent to,
+// or "" where the driver cannot tell.
+int handshake_read(NetChannel* chan, uint8_t* buffer, int size, char* sender, char* arrived_at = nullptr) {
     sender[0] = '\0';
-    const int n = channel_receive(chan, buffer, size, sender);
+    int n;
+    if (arrived_at) {
+        arrived_at[0] = '\0';
+        n = chan->driver->receive_at ? chan->driver->receive_at(chan, buffer, size, sender, arrived_at)
+                                     : channel_receive(chan, buffer, size, sender);
+        arrived_at[NET_ADDRESS_SIZE - 1] = '\0';
+    } else {
+        n = channel_receive(chan, buffer, size, sender);
+    }
     sender[NET_ADDRESS_SIZE - 1] = '\0';
     if (n > 0)
         return n;
@@ -197,12 +242,13 @@ int reliable_accept_peer(NetConn* listener, NetConn* fresh) {
     for (int k = 0; k < RELIABLE_HANDSHAKE_READS; k++) {
         uint8_t request[REQUEST_SIZE + 4];  // larger than a request, so longer packets show
         char sender[NET_ADDRESS_SIZE];
-        const int n = handshake_read(lrc->channel, request, sizeof request, sender);
+        char arrived_at[NET_ADDRESS_SIZE];
+        const int n = handshake_read(lrc->channel, request, sizeof request, sender, arrived_at);
         if (n == 0)
             return RELIABLE_NOT_ACCEPTED;
         if (n != REQUEST_SIZE || memcmp(request, CONNECT_TAG, sizeof CONNECT_TAG) != 0)
             continue;
-        if (answer_request(listener, lrc, fresh, sender, request_id(request)) == RELIABLE_ACCEPTED)
+        if (answer_request(listener, lrc, fresh, sender, arrived_at, request_id(request)) == RELIABLE_ACCEPTED)
             return RELIABLE_ACCEPTED;
     }
     return RELIABLE_NOT_ACCEPTED;
@@ -232,9 +278,22 @@ bool from_target_host(const NetChannel* chan, const char* sender) {
     return !chan->driver->same_host || chan->driver->same_host(sender, chan->target_address) != 0;
 }
 
+// Connects on an accept reply from `sender`: the channel targets it.
+bool take_reply(NetConn* conn, ReliableConn* rc, const char* sender) {
+    if (channel_set_target(rc->channel, sender) != NET_OK)
+        return false;
+    netlib_copy_address(conn->peer_address, sender);
+    rc->last_heard = netlib_clock();
+    return true;
+}
+
 // Reads the packets waiting, a bounded number: an accept reply from the
-// host the request went to connects (the channel then targets its sender);
-// when none came, the request goes out again.
+// host the request went to connects at once (the channel then targets its
+// sender). The first reply from another host is kept: a server whose
+// replies leave from another of its addresses answers so, but so may
+// anyone who saw the request. It is taken at the first poll at least
+// CONNECT_REPLY_GRACE_MS after it came at which the asked host has still
+// not replied. While not connected, the request goes out again.
 int reliable_check_connect(NetConn* conn) {
     ReliableConn* rc = reliable_of(conn);
     if (!rc)
@@ -245,9 +304,25 @@ int reliable_check_connect(NetConn* conn) {
         const int n = handshake_read(rc->channel, reply, sizeof reply, sender);
         if (n == 0)
             break;
-        if (n == REPLY_SIZE && memcmp(reply, ACCEPT_REPLY, REPLY_SIZE) == 0 && sender[0] != '\0' &&
-            from_target_host(rc->channel, sender) && channel_set_target(rc->channel, sender) == NET_OK) {
-            netlib_copy_address(conn->peer_address, sender);
+        if (n != REPLY_SIZE || memcmp(reply, ACCEPT_REPLY, REPLY_SIZE) != 0 || sender[0] == '\0')
+            continue;
+        if (from_target_host(rc->channel, sender)) {
+            if (take_reply(conn, rc, sender)) {
+                rc->reply_held = false;
+                return CONNECT_DONE;
+            }
+        } else if (!rc->reply_held) {
+            rc->reply_held = true;
+            rc->reply_held_at = netlib_clock();
+            netlib_copy_address(rc->held_sender, sender);
+        }
+    }
+    if (rc->reply_held &&
+        static_cast<uint32_t>(netlib_clock()) - static_cast<uint32_t>(rc->reply_held_at) >=
+            static_cast<uint32_t>(CONNECT_REPLY_GRACE_MS)) {
+        rc->reply_held = false;
+        if (take_reply(conn, rc, rc->held_sender)) {
+            rc->reply_from_other_host = true;
             return CONNECT_DONE;
         }
     }
@@ -288,4 +363,7 @@ NetDriver reliable_driver = {
     .same_host = nullptr,
     .wait_channels = nullptr,
     .poll_reliable = reliable_poll,
+    .receive_at = nullptr,
+    .note_arrivals = nullptr,
+    .open_channel_at = nullptr,
 };

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-const ConnSettings DEFAULT_CONN_SETTINGS = {16, 16, 1000, 1, SMALL_FLIGHT_BYTES};
+const ConnSettings DEFAULT_CONN_SETTINGS = {16, 16, 1000, 1, SMALL_FLIGHT_BYTES, PEER_TIMEOUT_S, HOST_LIMIT};
 
 const ConnSettings* reliable_settings_of(const NetDriver* driver) {
     return driver && driver->conn_settings ? driver->conn_settings : &DEFAULT_CONN_SETTINGS;
@@ -58,6 +58,12 @@ void reliable_read_conn_settings(NetDriver* driver, FILE* file, const char* sect
         } else if (strcmp(key, "small_flight_bytes") == 0 && starts_with_number(value)) {
             const int bytes = config_number(value);
             s->small_flight_bytes = bytes < 0 ? 0 : bytes;  // 0 and below: no small flights
+        } else if (strcmp(key, "peer_timeout") == 0 && starts_with_number(value)) {
+            const int seconds = config_number(value);
+            s->peer_timeout = seconds < 0 ? 0 : seconds > PEER_TIMEOUT_MAX_S ? PEER_TIMEOUT_MAX_S : seconds;
+        } else if (strcmp(key, "host_limit") == 0 && starts_with_number(value)) {
+            const int limit = config_number(value);
+            s->host_limit = limit < 0 ? 0 : limit;
         }
     }
 }

@@ -164,8 +164,11 @@ bool due(const SendSlot& slot, int now, int small_wait, const ConnSettings* sett
     return static_cast<long long>(now) - slot.last_sent > wait_of(slot, small_wait, settings);
 }
 
-// Sends every message that is due, first transmissions included.
+// Sends every message that is due, first transmissions included; nothing
+// to a peer silent for peer_timeout.
 void resend_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
+    if (peer_timed_out(rc, now, settings))
+        return;
     const int small_wait = flight_wait(rc, now, settings);
     const int copies = transmission_copies(rc, now, settings);
     for (uint32_t i = 0; i < rc->out_size; i++) {
@@ -197,7 +200,8 @@ void receive_packets(ReliableConn* rc, int now, const ConnSettings* settings) {
     uint8_t packet[65536];
     char sender[NET_ADDRESS_SIZE];
     int foreign = 0;
-    for (int k = 0; k < RELIABLE_RECEIVES_PER_UPDATE;) {
+    int k = 0;
+    while (k < RELIABLE_RECEIVES_PER_UPDATE) {
         sender[0] = '\0';
         const int n = channel_receive(rc->channel, packet, sizeof packet, sender);
         if (n < 0)
@@ -224,6 +228,10 @@ void receive_packets(ReliableConn* rc, int now, const ConnSettings* settings) {
             take_acknowledgement(rc, read_le32(packet + 4), now, settings);
         }
     }
+    if (k > 0 && settings->peer_timeout > 0) {
+        rc->last_heard = now != 0 ? now : netlib_clock();
+        rc->peer_timed_out = false;
+    }
 }
 
 // One look at the channel: the packets waiting, unless conn_poll found none.
@@ -237,8 +245,18 @@ void receive_pass(ReliableConn* rc, int now, const ConnSettings* settings) {
 
 }  // namespace
 
+bool peer_timed_out(ReliableConn* rc, int now, const ConnSettings* settings) {
+    if (settings->peer_timeout <= 0)
+        return false;
+    // Unsigned difference: right across a wrap of the clock.
+    const uint32_t quiet = static_cast<uint32_t>(now) - static_cast<uint32_t>(rc->last_heard);
+    rc->peer_timed_out = quiet >= static_cast<uint32_t>(settings->peer_timeout) * 1000u;
+    return rc->peer_timed_out;
+}
+
 bool reliable_next_due(const ReliableConn* rc, int now, const ConnSettings* settings, long long* due_at) {
-    if (rc->pending || rc->send_base == rc->send_next)
+    // A connection that stopped sending wakes nobody until its peer is heard.
+    if (rc->pending || rc->send_base == rc->send_next || rc->peer_timed_out)
         return false;
     const int small_wait = flight_wait(rc, now, settings);
     bool any = false;
@@ -304,6 +322,7 @@ int reliable_send(NetConn* conn, const void* bytes, int size) {
     packet[3] = static_cast<uint8_t>(seq >> 24);
     memcpy(packet + 4, bytes, size);
     slot = SendSlot{seq, 0, 0, size, packet, 0, 0, 0, 0, 0};
+    const bool idle = rc->send_base == rc->send_next;
     rc->send_next++;
     rc->flight_bytes += size + 4;
     // The new message goes out at once by itself, with no read of the
@@ -311,6 +330,11 @@ int reliable_send(NetConn* conn, const void* bytes, int size) {
     // taken in first, so that messages acknowledged meanwhile are not resent.
     const ConnSettings* settings = reliable_settings_of(conn->driver);
     const int now = netlib_clock();
+    // A peer owes nothing while nothing is outstanding: its silence counts
+    // from the first message it is to acknowledge, so that a connection
+    // left idle (a server gathering its players) still sends.
+    if (idle)
+        rc->last_heard = now;
     const int small_wait = flight_wait(rc, now, settings);
     bool others_due = false;
     for (uint32_t i = 0; i < rc->out_size && !others_due; i++)
@@ -319,7 +343,7 @@ int reliable_send(NetConn* conn, const void* bytes, int size) {
         resend_timing_look(rc, now);
         receive_pass(rc, now, settings);
         resend_pass(rc, now, settings);
-    } else {
+    } else if (!peer_timed_out(rc, now, settings)) {
         slot.wait = resend_timeout(rc, settings);
         transmit(rc, slot, now, transmission_copies(rc, now, settings));
     }
@@ -394,5 +418,7 @@ int reliable_stats(NetConn* conn, ConnStats* stats) {
     stats->messages_out = rc->send_next - 1;
     stats->messages_in = rc->recv_next - 1;
     stats->unacknowledged = static_cast<int32_t>(rc->send_next - rc->send_base);
+    stats->reply_from_other_host = rc->reply_from_other_host ? 1 : 0;
+    stats->peer_timed_out = rc->peer_timed_out ? 1 : 0;
     return NET_OK;
 }

@@ -21,6 +21,7 @@ bool event_console_line(const NetEvent& event, char* out, int size) {
         else
             std::snprintf(out, size, "Host's map refused: %s", map_refusal_reason(event.result));
         return true;
+    case NET_EVENT_OTHER_ADDRESS: std::snprintf(out, size, "The server answered from %s", event.text); return true;
     case NET_EVENT_SERVER_QUIET:
         std::snprintf(out, size, "No word from the server for %d s", event.value);
         return true;

@@ -20,6 +20,7 @@ enum NetEventKind {
     NET_EVENT_SERVER_QUIET,  // value: seconds heard nothing
     NET_EVENT_SERVER_GONE,   // value: SERVER_GONE_*
     NET_EVENT_REFUSED,       // text: the address of a joiner no seat was left for
+    NET_EVENT_OTHER_ADDRESS, // text: the address a joined server answered from, not the one asked
 };
 
 // The result of a MAP event: waiting to be read (as the tick queues it),

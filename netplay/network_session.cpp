@@ -8,6 +8,7 @@
 #include "world/start_values.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -96,6 +97,15 @@ int join_network_game(int driver_id, const char* address, NetGame& game, const S
     game.is_client = 1;
     int count = 0;
     int result = join_server(driver_id, address, game.player_conns[0], &count, hooks);
+    // Before the exchange starts, so that no tick pushes at the same time.
+    ConnStats stats{};
+    if (result == SETUP_OK && conn_stats(game.player_conns[0], &stats) == NET_OK && stats.reply_from_other_host == 1) {
+        NetEvent event;
+        event.kind = NET_EVENT_OTHER_ADDRESS;
+        const char* from = conn_peer_address(game.player_conns[0]);
+        std::snprintf(event.text, sizeof event.text, "%s", from ? from : "");
+        net_events_push(game.events, event);
+    }
     if (result == SETUP_OK && begin_network_game(game, count) != 0)
         result = SETUP_BAD_COUNT;
     return result;

@@ -4,6 +4,7 @@
 
 #include "netplay/control_message.h"
 #include "netplay/host_address.h"
+#include "netplay/seat_sources.h"
 #include "netplay/setup_choices.h"
 #include "netplay/state_block.h"
 
@@ -116,12 +117,27 @@ int open_listener(int driver_id, NetConn*& listener, const SetupHooks& hooks) {
     return SETUP_OK;
 }
 
+// One accept poll: the first new connection whose source may take a seat
+// beside the `seated` ones; the others it makes are closed at once, up to
+// ACCEPTS_PER_POLL of them. Null when none.
+NetConn* accept_seat(NetConn* listener, NetConn* const* seated, int seated_count) {
+    for (int k = 0; k < ACCEPTS_PER_POLL; k++) {
+        NetConn* client = conn_accept(listener);
+        if (client == nullptr)
+            return nullptr;
+        if (seat_source(seated, seated_count, conn_peer_address(client)) == SEAT_SOURCE_NEW)
+            return client;
+        conn_close(client);
+    }
+    return nullptr;
+}
+
 int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks) {
     return start_as_server_watched(driver_id, slot, listener, n, hooks, GatherWatch{});
 }
 
 int start_as_server_watched(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks,
-                            const GatherWatch& watch) {
+                            const GatherWatch& watch, NetConn* const* seated) {
     if (n == 1) {
         setup_tell(hooks, NOTICE_SERVER_STARTS);
         const int opened = open_listener(driver_id, listener, hooks);
@@ -131,7 +147,7 @@ int start_as_server_watched(int driver_id, NetConn*& slot, NetConn*& listener, i
     for (;;) {
         if (pause_unless_given_up(hooks, ACCEPT_PAUSE_MS, watch))
             return SETUP_GIVEN_UP;
-        if (NetConn* client = conn_accept(listener)) {
+        if (NetConn* client = accept_seat(listener, seated, seated ? n - 1 : 0)) {
             slot = client;
             return SETUP_OK;
         }
@@ -224,7 +240,7 @@ int gather_clients_watched(int driver_id, int count, NetConn** conns, NetConn*& 
     if (count < NET_MIN_PLAYERS || count > NET_MAX_PLAYERS)
         return SETUP_BAD_COUNT;
     for (int p = 2; p <= count; p++) {
-        const int result = start_as_server_watched(driver_id, conns[p - 2], listener, p - 1, hooks, watch);
+        const int result = start_as_server_watched(driver_id, conns[p - 2], listener, p - 1, hooks, watch, conns);
         if (result != SETUP_OK)
             return result;
         if (hooks.joined != nullptr)

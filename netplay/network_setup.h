@@ -98,9 +98,12 @@ struct GatherWatch {
 // the listener until a client is accepted into `slot` (SETUP_OK) or the hooks
 // give up (SETUP_GIVEN_UP).
 int start_as_server(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks);
-// The same with `watch` looked at during the waits.
+// The same with `watch` looked at during the waits. With `seated` (the n - 1
+// clients accepted before), a connection from the address and port of one
+// of them, or from a host that has SEATS_PER_HOST of them, is closed at once
+// and the poll goes on (seat_sources.h).
 int start_as_server_watched(int driver_id, NetConn*& slot, NetConn*& listener, int n, const SetupHooks& hooks,
-                            const GatherWatch& watch);
+                            const GatherWatch& watch, NetConn* const* seated = nullptr);
 
 // Opens `slot` (any local address; SETUP_OPEN_FAILED after NOTICE_OPEN_FAILED),
 // tells NOTICE_CLIENT_STARTS and connects to `address`, one poll every

@@ -2,6 +2,7 @@
 #include "netplay/seat_taking.h"
 
 #include "netplay/count_message.h"
+#include "netplay/seat_sources.h"
 
 #include <cstdio>
 
@@ -72,18 +73,45 @@ void refuse_seat(NetGame& game, NetConn* conn, int now) {
     let_go(game, conn, now);
 }
 
-void take_joiners(NetGame& game, int count, int now) {
-    if (game.listen_conn == nullptr)
-        return;
-    NetConn* joiner = conn_accept(game.listen_conn);
-    if (joiner == nullptr)
-        return;
-    const int seat = pick_seat(game, count);
+namespace {
+
+// One joiner: a second connection from a seated player's address and port
+// is let go without a word (a flood of fresh connect ids, or a stray
+// request); a host with SEATS_PER_HOST seats is told the game is full; the
+// others take the lowest free seat. False for one let go without a word.
+bool take_joiner(NetGame& game, NetConn* joiner, int count, int now) {
+    NetConn* occupied[NET_MAX_PLAYERS];
+    int n = 0;
+    for (int p = FIRST_REMOTE_PLAYER; p <= count && p <= NET_MAX_PLAYERS; p++)
+        if (!seat_free(game, p))
+            occupied[n++] = player_conn(game, p);
+    const int source = seat_source(occupied, n, conn_peer_address(joiner));
+    if (source == SEAT_SOURCE_SAME_PORT) {
+        conn_close(joiner);
+        return false;
+    }
+    const int seat = source == SEAT_SOURCE_NEW ? pick_seat(game, count) : 0;
     if (seat != 0)
         seat_player(game, seat, joiner, count, now);
     else
         refuse_seat(game, joiner, now);
+    return true;
 }
+
+}  // namespace
+
+void take_joiners(NetGame& game, int count, int now) {
+    if (game.listen_conn == nullptr)
+        return;
+    // One joiner seated or refused per tick, as players arrive; the ones
+    // let go without a word cost nothing and do not hold the next one up.
+    for (int k = 0; k < JOINERS_PER_TICK; k++) {
+        NetConn* joiner = conn_accept(game.listen_conn);
+        if (joiner == nullptr || take_joiner(game, joiner, count, now))
+            return;
+    }
+}
+
 
 void poll_closing(NetGame& game, int now) {
     for (ClosingConn& c : game.closing) {

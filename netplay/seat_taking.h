@@ -23,9 +23,14 @@ int pick_seat(const NetGame& game, int count);
 void seat_player(NetGame& game, int p, NetConn* conn, int count, int now);
 // Tells `conn` the game is full and lets it go; counted in refused_joins.
 void refuse_seat(NetGame& game, NetConn* conn, int now);
-// One accept poll on the listener: seats or refuses whoever connects.
-// Repeated connect requests of a client already seated are answered by
-// the library and make no connection.
+// Connections one tick accepts at most.
+constexpr int JOINERS_PER_TICK = 64;
+// Accept polls on the listener, up to JOINERS_PER_TICK connections and
+// until one joiner was seated or refused: seats or refuses whoever connects. Repeated connect requests of a client
+// already seated are answered by the library and make no connection; a new
+// connection from a seated player's address and port is closed at once,
+// and one from a host that has SEATS_PER_HOST seats is refused
+// (seat_sources.h).
 void take_joiners(NetGame& game, int count, int now);
 // Closes the connections on their way out whose message was acknowledged
 // or whose time is up.

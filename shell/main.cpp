@@ -1,5 +1,6 @@
 // The program's entry: the command line, start-up, title, set-up, frame
 // loop, shutdown.
+#include "editor/map_files.h"
 #include "game/game_setup.h"
 #include "game/program.h"
 #include "game/start_menu.h"
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
     // The fade-out and the set-up run after "Quit" as well.
     fade_title_out();
     game_setup();
+    // As "Load Map" loads it: a file the reader refuses says why in its box
+    // and the game starts on the start-up map.
+    if (!options.map_file.empty())
+        load_map(options.map_file.c_str());
     network_front_install();
     run_frame_loop();
     shut_down();

@@ -30,6 +30,7 @@ MAY_USE = {
     "tools/headless": {"os"},
     "tools/server": {"tools/headless", "netplay", "world", "net"},
     "tools/bot": {"tools/headless", "netplay", "world", "net"},
+    "tools/map": {"tools/headless", "game", "world", "ui"},
 }
 # Tests and benchmarks stand on top: they may use every folder, and no
 # folder may use them.

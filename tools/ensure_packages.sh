@@ -12,6 +12,7 @@ PLM_PACKAGES=(
     libenet-dev
     iproute2 nftables stress-ng
     libpng-dev                    # the tests read the icon writer's PNG files back
+    libloadpng4-dev               # pelmira-map writes its map pictures through Allegro's PNG add-on
     dpkg-dev file binutils        # cpack works out the package's dependencies
     desktop-file-utils man-db groff-base systemd  # checks of the menu entry, pages and unit
 )

@@ -160,6 +160,50 @@ int inet_receive(NetChannel* chan, void* buffer, int max, char* sender) {
     return n;
 }
 
+// The local address a packet arrived at: what the system tells, else the
+// channel's own bound host; "" for a channel bound to any address that was
+// not told. The port is the channel's own.
+int inet_receive_at(NetChannel* chan, void* buffer, int max, char* sender, char* arrived_at) {
+    InetChannel* ic = inet_of(chan);
+    sockaddr_in from;
+    uint32_t to_host = 0;
+    const int n = sock_receive_from_to(ic->sock, buffer, max, &from, &to_host);
+    if (n < 0)
+        return INET_NOTHING_RECEIVED;
+    if (sender)
+        inet_format_address(sender, from.sin_addr.s_addr, from.sin_port);
+    if (arrived_at) {
+        sockaddr_in bound{};
+        sock_name(ic->sock, &bound);
+        if (to_host == 0)
+            to_host = bound.sin_addr.s_addr;
+        if (to_host != 0)
+            inet_format_address(arrived_at, to_host, bound.sin_port);
+        else
+            arrived_at[0] = '\0';
+    }
+    return n;
+}
+
+void inet_note_arrivals(NetChannel* chan) {
+    if (InetChannel* ic = inet_of(chan))
+        sock_set_arrival_info(ic->sock);
+}
+
+// On a port the system picks, no reuse: bound to the host of `local`, or
+// to any address when the route to `peer` leaves from that host anyway (a
+// socket bound to any address sends a little faster).
+int inet_open_channel_at(NetChannel* chan, const char* local, const char* peer) {
+    uint32_t host, peer_host;
+    int port, peer_port;
+    inet_parse_address(local, &host, &port);
+    inet_parse_address(peer, &peer_host, &peer_port);
+    if (host == INET_INVALID_HOST || host == 0 || peer_host == INET_INVALID_HOST)
+        return INET_OPEN_BIND_FAILED;
+    const sockaddr_in to = make_address(peer_host, peer_port == 0 ? inet_settings.default_port : peer_port);
+    return inet_open_socket(chan, sock_source_for(&to) == htonl(host) ? 0 : host, 0, 0);
+}
+
 int inet_pending(NetChannel* chan) { return sock_readable(inet_of(chan)->sock) != 0 ? 1 : 0; }
 
 // One wait over the channels' sockets.
@@ -242,4 +286,7 @@ NetDriver internet_driver = {
     .same_host = inet_same_host,
     .wait_channels = inet_wait_channels,
     .poll_reliable = nullptr,
+    .receive_at = inet_receive_at,
+    .note_arrivals = inet_note_arrivals,
+    .open_channel_at = inet_open_channel_at,
 };

@@ -268,4 +268,7 @@ NetDriver local_host_driver = {
     .same_host = nullptr,
     .wait_channels = nullptr,
     .poll_reliable = nullptr,
+    .receive_at = nullptr,
+    .note_arrivals = nullptr,
+    .open_channel_at = nullptr,
 };

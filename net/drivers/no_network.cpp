@@ -68,4 +68,7 @@ NetDriver no_network_driver = {
     .same_host = nullptr,
     .wait_channels = nullptr,
     .poll_reliable = nullptr,
+    .receive_at = nullptr,
+    .note_arrivals = nullptr,
+    .open_channel_at = nullptr,
 };

@@ -43,6 +43,9 @@ void placeholder_read_settings(NetDriver*, FILE*) {}
         .same_host = nullptr,                        \
         .wait_channels = nullptr,                    \
         .poll_reliable = nullptr,                    \
+        .receive_at = nullptr,                    \
+        .note_arrivals = nullptr,                    \
+        .open_channel_at = nullptr,                    \
     }
 
 NetDriver placeholder_berkeley_driver = PLACEHOLDER_DRIVER("Berkeley Sockets", DRIVER_CLASS_INTERNET);

@@ -2,10 +2,12 @@
 #include "net/internal/socket_layer.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 int sock_startup() { return 0; }
@@ -83,6 +85,53 @@ int sock_receive_from(SockHandle sock, void* buffer, int max, sockaddr_in* from)
     if (got < 0 || got > max)
         return -1;
     return static_cast<int>(got);
+}
+
+void sock_set_arrival_info(SockHandle sock) {
+    const int on = 1;
+    (void)setsockopt(sock, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
+}
+
+int sock_receive_from_to(SockHandle sock, void* buffer, int max, sockaddr_in* from, uint32_t* to_host) {
+    *to_host = 0;
+    if (max < 0)
+        max = 0;
+    iovec part{buffer, static_cast<size_t>(max)};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr message{};
+    message.msg_name = from;
+    message.msg_namelen = sizeof *from;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t got = recvmsg(sock, &message, MSG_TRUNC);
+    if (got < 0 || got > max)
+        return -1;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info;
+            memcpy(&info, CMSG_DATA(c), sizeof info);
+            // The address this host answers from for that datagram: the
+            // destination itself, or the interface's for a broadcast.
+            *to_host = info.ipi_spec_dst.s_addr;
+        }
+    }
+    return static_cast<int>(got);
+}
+
+// A UDP socket connected to `to` has the source address of its route as
+// its own; nothing is sent.
+uint32_t sock_source_for(const sockaddr_in* to) {
+    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+    if (probe < 0)
+        return 0;
+    sockaddr_in own{};
+    socklen_t length = sizeof own;
+    const bool known = connect(probe, reinterpret_cast<const sockaddr*>(to), sizeof *to) == 0 &&
+                       getsockname(probe, reinterpret_cast<sockaddr*>(&own), &length) == 0;
+    close(probe);
+    return known ? own.sin_addr.s_addr : 0;
 }
 
 int sock_readable(SockHandle sock) {

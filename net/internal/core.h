@@ -13,6 +13,11 @@ void netlib_copy_address(char* dest, const char* src);
 void conn_list_lock();
 void conn_list_unlock();
 
+// A channel of the driver whose packets to `peer` leave from the host of
+// the local address text `local`, on a port the system picks, through the
+// driver's open_channel_at; null when it has none or it failed.
+NetChannel* channel_open_at(int driver_id, const char* local, const char* peer);
+
 // Made and dropped by netlib_start and netlib_stop.
 int channel_list_create();
 void channel_close_all();

@@ -5,14 +5,16 @@
 //   connect request, 12 bytes: "connect", a zero byte, then the connect id
 //     in 4 bytes, most significant first; sent to the listener's address.
 //   accept reply, 8 zero bytes; sent from the accepted connection's own new
-//     channel, whose address the connecting side then targets.
+//     channel (which leaves from the address the request arrived at), whose
+//     address the connecting side then targets.
 //   data, 5 to 16384 bytes: the sequence number in 4 bytes, least
 //     significant first and never 0, then the message.
 //   acknowledgement, 8 bytes: four zero bytes, then the first four bytes of
 //     the data packet acknowledged.
 // After the handshake, data and acknowledgements count only when they come
 // from the address the connection's channel targets, and a connecting side
-// takes the accept reply only from the host its request went to.
+// takes the accept reply from the host its request went to at once, one
+// from another host only after a grace (CONNECT_REPLY_GRACE_MS).
 #pragma once
 
 #include "net/netlib.h"
@@ -30,6 +32,17 @@ constexpr int RELIABLE_FOREIGN_PER_UPDATE = 256;
 // Packets a listener's accept, or a connecting side's poll, reads at most
 // while it looks for a connect request or an accept reply.
 constexpr int RELIABLE_HANDSHAKE_READS = 64;
+
+// A connecting side keeps an accept reply from another host than the one
+// asked and takes it only when the asked host has not replied by the first
+// connect poll at least this long after it came: one poll of a caller that
+// polls once a second, as the game does.
+constexpr int CONNECT_REPLY_GRACE_MS = 900;
+// Defaults of the settings' peer_timeout (seconds) and host_limit, and the
+// longest peer_timeout taken (the clock counts milliseconds in an int).
+constexpr int PEER_TIMEOUT_S = 60;
+constexpr int PEER_TIMEOUT_MAX_S = 1000000;
+constexpr int HOST_LIMIT = 16;
 
 // Results of the layer's table besides NET_OK and the public ones
 // (CONNECT_*, MESSAGE_*).
@@ -122,6 +135,18 @@ struct ReliableConn {
     // as two copies for it.
     int loss16;
     bool duplicating;
+    // netlib_clock when a packet from the peer last came in, the connection
+    // was made or a message was queued with nothing outstanding; and whether
+    // sending has stopped since the peer was silent for peer_timeout.
+    int last_heard;
+    bool peer_timed_out;
+    // Connecting side: an accept reply from another host, kept for the
+    // grace (see CONNECT_REPLY_GRACE_MS), its sender and when it came; and
+    // whether the connection was made on such a reply.
+    bool reply_held;
+    int reply_held_at;
+    char held_sender[NET_ADDRESS_SIZE];
+    bool reply_from_other_host;
 };
 
 // The layer's record of a connection of the layer; null for null.
@@ -221,6 +246,10 @@ void resend_timing_timed_out(ReliableConn* rc, SendSlot& slot, const ConnSetting
 // An acknowledgement of a resent message, `since_last` milliseconds after its
 // last transmission: measures nothing, but a late one backs off further.
 void resend_timing_resent_acknowledged(ReliableConn* rc, long long since_last, const ConnSettings* settings);
+
+// True when the peer has been silent for the settings' peer_timeout at
+// `now`; notes it in the connection, which then sends nothing.
+bool peer_timed_out(ReliableConn* rc, int now, const ConnSettings* settings);
 
 // The settings of a driver's connections: its own, or the defaults.
 const ConnSettings* reliable_settings_of(const NetDriver* driver);

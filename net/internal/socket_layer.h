@@ -31,6 +31,15 @@ int sock_send_to(SockHandle sock, const void* bytes, int size, const sockaddr_in
 // Bytes received, or -1 when nothing waits, on failure, and for a datagram
 // longer than max (which is consumed).
 int sock_receive_from(SockHandle sock, void* buffer, int max, sockaddr_in* from);
+// Asks the system to tell, with each datagram, the local address it was
+// sent to (IP_PKTINFO). Result not used.
+void sock_set_arrival_info(SockHandle sock);
+// Like sock_receive_from, and *to_host (network order) becomes the local
+// address the datagram was sent to, or 0 when the system did not tell.
+int sock_receive_from_to(SockHandle sock, void* buffer, int max, sockaddr_in* from, uint32_t* to_host);
+// The local address (network order) the system sends from to `to`; 0
+// when it cannot tell.
+uint32_t sock_source_for(const sockaddr_in* to);
 // 1 readable, 0 not, -1 failure; never waits.
 int sock_readable(SockHandle sock);
 // Waits at most timeout_us microseconds until one of the sockets (at most

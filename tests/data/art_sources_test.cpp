@@ -19,10 +19,16 @@
 namespace {
 
 // Each test runs as a process of its own, side by side with the others, so
-// the file's name carries the process id: two tests writing "map_palette.txt"
-// must not read each other's half-written file.
+// each process writes in a folder named after its id: two tests writing
+// "map_palette.txt" must not read each other's half-written file.
+std::string temp_folder() {
+    std::string dir = ::testing::TempDir() + "/art_tests_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 std::string write_temp(const std::string& name, const std::string& text) {
-    std::string path = ::testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
+    std::string path = temp_folder() + "/" + name;
     FILE* f = std::fopen(path.c_str(), "w");
     EXPECT_NE(f, nullptr);
     if (f != nullptr) {
@@ -165,7 +171,7 @@ TEST(PixelMapFile, RefusesBadMaps) {
 
 // A data folder of the given item list over a one-colour palette.
 std::unique_ptr<ArtSources> sources_with(const std::string& items) {
-    std::string dir = ::testing::TempDir() + "/art_sources";
+    std::string dir = temp_folder() + "/art_sources";
     std::filesystem::create_directories(dir + "/sprites");
     write_temp("art_sources/palette.txt", "night 8 10 24\n");
     write_temp("art_sources/tiles.txt", items);

@@ -46,6 +46,19 @@ for map in ${PLM_SHIPPED_MAPS:-}; do
         fail "installed $map.map differs from the built one"
 done
 
+# The installed map tool finds the installed tile set by itself and draws
+# the installed maps as the built one does.
+if [ "${PLM_HAS_MAP_TOOL:-0}" = 1 ]; then
+    for map in ${PLM_SHIPPED_MAPS:-}; do
+        installed_map="$prefix/share/games/pelmira/maps/$map.map"
+        (cd "$work" && env -u DISPLAY "$prefix/games/pelmira-map" render "$installed_map" installed.png &&
+            "$build_dir/run/pelmira-map" render "$build_dir/run/$map.map" built.png) >"$work/map.log" 2>&1 ||
+            fail "pelmira-map render of $map.map: $(cat "$work/map.log")"
+        cmp -s "$work/installed.png" "$work/built.png" || fail "the installed pelmira-map draws $map.map otherwise"
+        out=$("$prefix/games/pelmira-map" check "$installed_map" 2>&1) || fail "pelmira-map check $map.map: $out"
+    done
+fi
+
 for page in "$prefix"/share/man/man6/*.6.gz; do
     name=$(basename "$page" .gz)
     gzip -dc "$page" | cmp -s - "$build_dir/dist/man/$name" || fail "$page is not the made $name compressed"

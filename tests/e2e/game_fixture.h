@@ -49,9 +49,11 @@ protected:
         ASSERT_TRUE(xvfb_->ready()) << "Xvfb did not name a display";
     }
 
-    // Starts the game with its picture log sampled at E2E_PRESENT_POINTS.
-    std::unique_ptr<GameSession> start(const std::vector<std::string>& files = {TILESET, GLOBALS}) {
-        auto game = std::make_unique<GameSession>(PLM_GAME_BINARY, files, xvfb_->display(), E2E_PRESENT_POINTS);
+    // Starts the game with its picture log sampled at E2E_PRESENT_POINTS;
+    // `args` go to its command line.
+    std::unique_ptr<GameSession> start(const std::vector<std::string>& files = {TILESET, GLOBALS},
+                                       const std::vector<std::string>& args = {}) {
+        auto game = std::make_unique<GameSession>(PLM_GAME_BINARY, files, xvfb_->display(), E2E_PRESENT_POINTS, args);
         EXPECT_TRUE(game->started());
         return game;
     }

@@ -9,7 +9,8 @@ std::string path_without_xmessage() {
 }
 
 GameSession::GameSession(const std::string& binary, const std::vector<std::string>& data_files,
-                         const std::string& display, const std::string& present_points)
+                         const std::string& display, const std::string& present_points,
+                         const std::vector<std::string>& args)
     : run_dir_(binary, data_files), display_(display) {
     if (!run_dir_.ready())
         return;
@@ -19,8 +20,9 @@ GameSession::GameSession(const std::string& binary, const std::vector<std::strin
         env.push_back("PLM_PRESENT_LOG=" + present_log_);
         env.push_back("PLM_PRESENT_POINTS=" + present_points);
     }
-    game_ = std::make_unique<Process>(std::vector<std::string>{run_dir_.binary()}, env, run_dir_.path(),
-                                      run_dir_.path() + "/output.txt");
+    std::vector<std::string> argv = {run_dir_.binary()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    game_ = std::make_unique<Process>(argv, env, run_dir_.path(), run_dir_.path() + "/output.txt");
 }
 
 GameSession::~GameSession() {

@@ -15,9 +15,11 @@ public:
     // the game with no DISPLAY. PATH holds no xmessage, so start-up messages
     // go to standard output instead of a window that waits to be closed.
     // With `present_points` ("X,Y X,Y ...") the game records every picture
-    // it presents, sampled there, in present_log().
+    // it presents, sampled there, in present_log(). `args` go to the game's
+    // command line.
     GameSession(const std::string& binary, const std::vector<std::string>& data_files,
-                const std::string& display, const std::string& present_points = "");
+                const std::string& display, const std::string& present_points = "",
+                const std::vector<std::string>& args = {});
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;

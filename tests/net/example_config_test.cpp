@@ -91,6 +91,8 @@ TEST_F(ExampleConfig, AsShippedEverySettingKeepsItsDefault) {
         EXPECT_EQ(s.inqueue_size, DEFAULT_CONN_SETTINGS.inqueue_size) << id;
         EXPECT_EQ(s.resend_rate, DEFAULT_CONN_SETTINGS.resend_rate) << id;
         EXPECT_EQ(s.adaptive_resend, DEFAULT_CONN_SETTINGS.adaptive_resend) << id;
+        EXPECT_EQ(s.peer_timeout, DEFAULT_CONN_SETTINGS.peer_timeout) << id;
+        EXPECT_EQ(s.host_limit, DEFAULT_CONN_SETTINGS.host_limit) << id;
     }
 }
 
@@ -113,6 +115,10 @@ TEST_F(ExampleConfig, EachKeyLineIsReadInItsSection) {
          [] { return settings_of(DRIVER_ID_WINSOCK_WIN).resend_rate; }, 250},
         {"conns", "adaptive_resend = yes", "adaptive_resend = no",
          [] { return settings_of(DRIVER_ID_LOCAL_HOST).adaptive_resend; }, 0},
+        {"conns", "peer_timeout = 60", "peer_timeout = 7",
+         [] { return settings_of(DRIVER_ID_WINSOCK_WIN).peer_timeout; }, 7},
+        {"conns", "host_limit = 16", "host_limit = 2", [] { return settings_of(DRIVER_ID_LOCAL_HOST).host_limit; },
+         2},
         {"internet", "port = 24785", "port = 25000", [] { return inet_settings.default_port; }, 25000},
         {"internet", "forceport = 0", "forceport = 1", [] { return inet_settings.reuse_default; }, 1},
         {"internet", "disable = no", "disable = yes", [] { return inet_settings.disabled; }, 1},

@@ -154,7 +154,8 @@ protected:
     }
 };
 
-TEST_F(ForeignTrafficTest, AnAcceptReplyFromAnotherHostIsIgnored) {
+// (other_address_test.cpp: when such a reply is taken after all.)
+TEST_F(ForeignTrafficTest, AnAcceptReplyFromAnotherHostIsNotTakenAtOnce) {
     NetConn* client = conn_open(DRIVER_ID_WINSOCK_WIN, nullptr);
     ASSERT_NE(client, nullptr);
     ASSERT_EQ(conn_connect(client, listen_address.c_str()), 0);
@@ -163,7 +164,7 @@ TEST_F(ForeignTrafficTest, AnAcceptReplyFromAnotherHostIsIgnored) {
     ASSERT_LT(calls_until([&] { return channel_pending(channel_of(client)) != 0; }), 2000);
     EXPECT_EQ(conn_check_connect(client), 0);
     EXPECT_EQ(client->status, CONN_CONNECTING);
-    EXPECT_EQ(channel_pending(channel_of(client)), 0);  // it was read and dropped
+    EXPECT_EQ(channel_pending(channel_of(client)), 0);  // it was read and kept aside
     EXPECT_EQ(other_host.drain(), 0);                    // nothing goes to that host
 
     // The attempt goes on: the listener's reply, from another port of the

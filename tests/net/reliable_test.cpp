@@ -30,7 +30,7 @@ protected:
         NetTest::TearDown();
     }
     // Resending after resend_rate alone, for connections opened from now on.
-    ConnSettings fixed_timing = {16, 16, 1000, 0, 0};
+    ConnSettings fixed_timing = {16, 16, 1000, 0, 0, PEER_TIMEOUT_S, HOST_LIMIT};
     void use_fixed_timing() { driver_lookup(DRIVER_ID_LOCAL_HOST)->conn_settings = &fixed_timing; }
     static std::string receive(NetConn* conn) {
         char buffer[600];

@@ -67,9 +67,9 @@ TEST_F(SettingsTest, ConnectionKeysOfConnsAndOfEachDriversSection) {
         int id;
         ConnSettings expected;
     } cases[] = {
-        {DRIVER_ID_WINSOCK_WIN, {32, 16, 250, 0, SMALL_FLIGHT_BYTES}},
-        {DRIVER_ID_LOCAL_HOST, {4, 1, 1000, 1, SMALL_FLIGHT_BYTES}},
-        {DRIVER_ID_SERIAL_DOS, {32, 16, 1000, 0, SMALL_FLIGHT_BYTES}},  // placeholders take the common keys too
+        {DRIVER_ID_WINSOCK_WIN, {32, 16, 250, 0, SMALL_FLIGHT_BYTES, PEER_TIMEOUT_S, HOST_LIMIT}},
+        {DRIVER_ID_LOCAL_HOST, {4, 1, 1000, 1, SMALL_FLIGHT_BYTES, PEER_TIMEOUT_S, HOST_LIMIT}},
+        {DRIVER_ID_SERIAL_DOS, {32, 16, 1000, 0, SMALL_FLIGHT_BYTES, PEER_TIMEOUT_S, HOST_LIMIT}},  // placeholders take the common keys too
     };
     for (const Case& c : cases) {
         const ConnSettings s = settings_of(c.id);
@@ -79,6 +79,30 @@ TEST_F(SettingsTest, ConnectionKeysOfConnsAndOfEachDriversSection) {
         EXPECT_EQ(s.adaptive_resend, c.expected.adaptive_resend) << c.id;
     }
     EXPECT_EQ(driver_lookup(DRIVER_ID_NO_NETWORK)->conn_settings, nullptr);
+}
+
+TEST_F(SettingsTest, PeerTimeoutAndHostLimitTakeANumberAndKeepTheDefaultOtherwise) {
+    EXPECT_EQ(DEFAULT_CONN_SETTINGS.peer_timeout, 60);
+    EXPECT_EQ(DEFAULT_CONN_SETTINGS.host_limit, 16);
+    struct Case {
+        const char* line;
+        int peer_timeout;
+        int host_limit;
+    } cases[] = {
+        {"", 60, 16},
+        {"peer_timeout = soon\nhost_limit = many\n", 60, 16},
+        {"peer_timeout = 0\nhost_limit = 0\n", 0, 0},  // 0: for ever, and no bound
+        {"peer_timeout = 5\nhost_limit = 3\n", 5, 3},
+        {"peer_timeout = -5\nhost_limit = -1\n", 0, 0},
+        {"peer_timeout = 99999999999\nhost_limit = 16\n", PEER_TIMEOUT_MAX_S, 16},  // seconds the clock can count
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(load(std::string("[conns]\n") + c.line), 0);
+        for (int id : {DRIVER_ID_WINSOCK_WIN, DRIVER_ID_LOCAL_HOST}) {
+            EXPECT_EQ(settings_of(id).peer_timeout, c.peer_timeout) << c.line << id;
+            EXPECT_EQ(settings_of(id).host_limit, c.host_limit) << c.line << id;
+        }
+    }
 }
 
 TEST_F(SettingsTest, SmallFlightBytesTakeANumberAndKeepTheDefaultOtherwise) {

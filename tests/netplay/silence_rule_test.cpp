@@ -2,6 +2,7 @@
 // come back when they answer again: a server and two clients, each its own
 // network game record, over the local host driver under a fake clock.
 #include "netplay/network_tick.h"
+#include "netplay/seat_taking.h"
 #include "netplay/silence_rule.h"
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
@@ -98,6 +99,36 @@ TEST_F(SilenceRule, AQuietClientGoesInactiveForTheOthersAfterTenSecondsAndComesB
     EXPECT_EQ(server_peer_of_b().silent, 0);
     EXPECT_EQ(a.table[2].active, 1);
     EXPECT_EQ(a.table[2].x, -18);
+}
+
+// A client that never says a word from the start of the game (a connection
+// made by a flood, or a game that died while joining) gives its seat up ten
+// seconds after the start, and the next joiner takes it.
+TEST_F(SilenceRule, AClientThatNeverSendsFreesItsSeatTenSecondsAfterTheStart) {
+    const int started = fake_clock_now;
+    while (fake_clock_now - started < SILENCE_LIMIT_MS) {
+        round(false);
+        ASSERT_EQ(pick_seat(server.game, 3), 0) << fake_clock_now - started << " ms after the start";
+    }
+    round(false);
+    EXPECT_EQ(server_peer_of_b().silent, 1);
+    ASSERT_EQ(pick_seat(server.game, 3), 3);
+
+    NetConn* silent = player_conn(server.game, 3);
+    server.game.listen_conn = listener;
+    NetConn* joiner = conn_open(DRIVER_ID_LOCAL_HOST, nullptr);
+    ASSERT_NE(joiner, nullptr);
+    ASSERT_EQ(conn_connect(joiner, reliable_local_address(listener)), 0);
+    int connected = CONNECT_TRYING;
+    for (int i = 0; i < 100 && (connected != CONNECT_DONE || player_conn(server.game, 3) == silent); i++) {
+        round(false);
+        connected = conn_check_connect(joiner);
+    }
+    EXPECT_EQ(connected, CONNECT_DONE);
+    EXPECT_NE(player_conn(server.game, 3), silent) << "the joiner took the silent seat";
+    EXPECT_EQ(player_conn(server.game, 2)->status, CONN_CONNECTED) << "A keeps its seat";
+    server.game.listen_conn = nullptr;
+    conn_close(joiner);
 }
 
 TEST_F(SilenceRule, ClientsNeverMarkTheirServerAndTheClockMayWrap) {

@@ -52,6 +52,8 @@ std::string event_json(int64_t t_ms, const NetEvent& event) {
         return line.text("event", "map").number("bytes", event.value).number("result", event.result).str();
     case NET_EVENT_SERVER_QUIET:
         return line.text("event", "server_quiet").number("seconds", event.value).str();
+    case NET_EVENT_OTHER_ADDRESS:
+        return line.text("event", "answered_from").text("address", event.text).str();
     case NET_EVENT_SERVER_GONE:
         return line.text("event", "server_gone").text("why", event.value == SERVER_GONE_ENDED ? "ended" : "silent").str();
     default:

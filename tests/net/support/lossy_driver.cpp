@@ -129,6 +129,9 @@ const NetDriver LOSSY_DRIVER = {
     .same_host = nullptr,
     .wait_channels = nullptr,
     .poll_reliable = nullptr,
+    .receive_at = nullptr,
+    .note_arrivals = nullptr,
+    .open_channel_at = nullptr,
 };
 
 // Tables for up to LOSSY_TABLES registrations, each with settings of its own.

@@ -95,6 +95,9 @@ struct Probe {
             .same_host = nullptr,
             .wait_channels = nullptr,
             .poll_reliable = nullptr,
+            .receive_at = nullptr,
+            .note_arrivals = nullptr,
+            .open_channel_at = nullptr,
         };
     }
 };
