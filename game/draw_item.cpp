@@ -5,9 +5,14 @@
 #include "game/draw_item_spans.h"
 #include "game/program.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
+
+constexpr int CELL_PIXELS = 32;  // a tile's width
 
 // One way of drawing a bitmap: blit when it has no mask pixel, else its
 // spans or, where they cannot be made, its run-length sprite.
@@ -35,9 +40,13 @@ std::array<PreparedSet, PREPARED_SET_COUNT> prepared_sets;
 PreparedSet* set_of(const DATAFILE* data) {
     if (data == nullptr)
         return nullptr;
+    // Most calls in a row ask for the same table (a frame's tiles).
+    static PreparedSet* last = nullptr;
+    if (last != nullptr && last->data == data)
+        return last;
     for (PreparedSet& set : prepared_sets)
         if (set.data == data)
-            return &set;
+            return last = &set;
     return nullptr;
 }
 
@@ -115,9 +124,46 @@ bool depth_matches(BITMAP* item, const BITMAP* target) {
     return bitmap_color_depth(item) == bitmap_color_depth(const_cast<BITMAP*>(target));
 }
 
+bool two_byte_memory(BITMAP* bitmap) {
+    const int depth = bitmap_color_depth(bitmap);
+    return is_memory_bitmap(bitmap) && (depth == 15 || depth == 16);
+}
+
+// What blit of the whole of `from` to (x, y) of `to` writes, clipped to the
+// target's clipping rectangle as blit clips; between two 2-byte memory
+// bitmaps one memcpy a row, without blit's calls for every row.
+void copy_whole(BITMAP* from, BITMAP* to, int x, int y) {
+    if (!two_byte_memory(to) || !two_byte_memory(from) || bitmap_color_depth(from) != bitmap_color_depth(to)) {
+        blit(from, to, 0, 0, x, y, from->w, from->h);
+        return;
+    }
+    int left = 0, top = 0, right = to->w, bottom = to->h;
+    if (to->clip) {
+        left = std::max(left, to->cl);
+        top = std::max(top, to->ct);
+        right = std::min(right, to->cr);
+        bottom = std::min(bottom, to->cb);
+    }
+    const int64_t col0 = std::max<int64_t>(0, int64_t{left} - x);
+    const int64_t col1 = std::min<int64_t>(from->w, int64_t{right} - x);
+    const int64_t row0 = std::max<int64_t>(0, int64_t{top} - y);
+    const int64_t row1 = std::min<int64_t>(from->h, int64_t{bottom} - y);
+    if (col0 >= col1 || row0 >= row1)
+        return;
+    const size_t bytes = static_cast<size_t>(col1 - col0) * 2;
+    // A whole row of a tile: a copy of known size, a few moves, not a call.
+    if (bytes == 2 * CELL_PIXELS) {
+        for (int64_t r = row0; r < row1; r++)
+            std::memcpy(to->line[y + r] + 2 * (x + col0), from->line[r] + 2 * col0, 2 * CELL_PIXELS);
+        return;
+    }
+    for (int64_t r = row0; r < row1; r++)
+        std::memcpy(to->line[y + r] + 2 * (x + col0), from->line[r] + 2 * col0, bytes);
+}
+
 void draw_sorted(const SortedBitmap& sorted, int x, int y) {
     if (!sorted.masked)
-        blit(sorted.bitmap, back_buffer, 0, 0, x, y, sorted.bitmap->w, sorted.bitmap->h);
+        copy_whole(sorted.bitmap, back_buffer, x, y);
     else if (sorted.spans != nullptr)
         draw_item_spans(back_buffer, sorted.spans, x, y);
     else
@@ -186,6 +232,15 @@ bool item_hides(const DATAFILE* data, int upper, int lower) {
     return cover->w >= under->w && cover->h >= under->h;
 }
 
+bool item_covers_cell(const DATAFILE* data, int index, int size) {
+    const PreparedItem* item = prepared_item(data, index);
+    if (item == nullptr || back_buffer == nullptr)
+        return false;
+    BITMAP* bitmap = item->plain.bitmap;
+    return bitmap != nullptr && !item->plain.masked && depth_matches(bitmap, back_buffer) && bitmap->w >= size &&
+           bitmap->h >= size;
+}
+
 void draw_item(const DATAFILE* data, int index, int x, int y, bool mirrored) {
     if (back_buffer == nullptr)
         return;
@@ -208,4 +263,24 @@ void draw_item(const DATAFILE* data, int index, int x, int y, bool mirrored) {
         draw_sprite_h_flip(back_buffer, item, x, y);
     else
         draw_sprite(back_buffer, item, x, y);
+}
+
+void clear_picture(BITMAP* bitmap) {
+    if (bitmap == nullptr)
+        return;
+    if (!two_byte_memory(bitmap)) {
+        clear_bitmap(bitmap);
+        return;
+    }
+    int left = 0, top = 0, right = bitmap->w, bottom = bitmap->h;
+    if (bitmap->clip) {
+        left = std::max(left, bitmap->cl);
+        top = std::max(top, bitmap->ct);
+        right = std::min(right, bitmap->cr);
+        bottom = std::min(bottom, bitmap->cb);
+    }
+    if (left >= right)
+        return;
+    for (int y = top; y < bottom; y++)
+        std::memset(bitmap->line[y] + 2 * left, 0, static_cast<size_t>(right - left) * 2);
 }

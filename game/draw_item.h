@@ -42,7 +42,16 @@ ItemDrawing item_drawing(const DATAFILE* data, int index);
 // `lower` draws nothing. False for an unsorted table.
 bool item_hides(const DATAFILE* data, int upper, int lower);
 
+// True when item `index` of a sorted table is an opaque bitmap at the back
+// buffer's depth at least `size` pixels wide and high: drawn at a cell, it
+// writes every pixel of it.
+bool item_covers_cell(const DATAFILE* data, int index, int size);
+
 // Draws item `index` of `data` masked at (x, y), mirrored left to right when
 // `mirrored` is true. Nothing is drawn when the table has no bitmap at that
 // index or its colour depth differs from the back buffer's.
 void draw_item(const DATAFILE* data, int index, int x, int y, bool mirrored = false);
+
+// What clear_bitmap writes (0 within the clipping rectangle), at 15 and 16
+// bits one memset a row of a memory bitmap instead of a store a pixel.
+void clear_picture(BITMAP* bitmap);

@@ -22,6 +22,7 @@ struct ItemSpans {
 namespace {
 
 using Pixels8 = uint16_t __attribute__((vector_size(16)));
+using Pixels16 = uint16_t __attribute__((vector_size(32)));
 
 bool two_byte_memory_bitmap(BITMAP* bitmap) {
     const int depth = bitmap_color_depth(bitmap);
@@ -32,10 +33,21 @@ const uint16_t* source_row(const ItemSpans& s, int y) {
     return reinterpret_cast<const uint16_t*>(s.bitmap->line[y]);
 }
 
-// Writes every pixel of `from` that is not `mask` over `to`, eight at a time.
-void merge_pixels(uint16_t* to, const uint16_t* from, int n, uint16_t mask) {
-    const Pixels8 masks = Pixels8{} + mask;
+// Writes every pixel of `from` that is not `mask` over `to`, sixteen or
+// eight at a time (sixteen in one step where the processor has AVX2: it is
+// inlined into both of draw_item_spans's versions).
+__attribute__((always_inline)) inline void merge_pixels(uint16_t* to, const uint16_t* from, int n, uint16_t mask) {
+    const Pixels16 masks16 = Pixels16{} + mask;
     int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Pixels16 src, dst;
+        std::memcpy(&src, from + i, sizeof src);
+        std::memcpy(&dst, to + i, sizeof dst);
+        const Pixels16 keep = reinterpret_cast<Pixels16>(src == masks16);
+        dst = (dst & keep) | (src & ~keep);
+        std::memcpy(to + i, &dst, sizeof dst);
+    }
+    const Pixels8 masks = Pixels8{} + mask;
     for (; i + 8 <= n; i += 8) {
         Pixels8 src, dst;
         std::memcpy(&src, from + i, sizeof src);
@@ -103,6 +115,7 @@ void destroy_item_spans(ItemSpans* spans) {
     delete spans;
 }
 
+__attribute__((target_clones("avx2", "default")))
 void draw_item_spans(BITMAP* target, const ItemSpans* s, int x, int y) {
     if (target == nullptr || s == nullptr || !two_byte_memory_bitmap(target) ||
         bitmap_color_depth(target) != bitmap_color_depth(s->bitmap))
@@ -121,6 +134,24 @@ void draw_item_spans(BITMAP* target, const ItemSpans* s, int x, int y) {
     const int64_t row1 = std::min<int64_t>(s->bitmap->h, int64_t{bottom} - y);
     if (col0 >= col1 || row0 >= row1)
         return;
+    if (col0 == 0 && col1 == s->bitmap->w) {
+        // No column clipped (most tiles): every stretch drawn whole.
+        for (int64_t r = row0; r < row1; r++) {
+            const uint16_t* from = source_row(*s, static_cast<int>(r));
+            uint16_t* to = reinterpret_cast<uint16_t*>(target->line[y + r]) + x;
+            for (uint32_t k = s->row_first[r]; k < s->row_first[r + 1]; k++) {
+                const Stretch& st = s->stretches[k];
+                const int n = st.x1 - st.x0;
+                if (st.merged)
+                    merge_pixels(to + st.x0, from + st.x0, n, s->mask);
+                else if (n == 32)
+                    std::memcpy(to + st.x0, from + st.x0, 32 * sizeof(uint16_t));
+                else
+                    std::memcpy(to + st.x0, from + st.x0, static_cast<size_t>(n) * sizeof(uint16_t));
+            }
+        }
+        return;
+    }
     for (int64_t r = row0; r < row1; r++) {
         const uint16_t* from = source_row(*s, static_cast<int>(r));
         uint16_t* to = reinterpret_cast<uint16_t*>(target->line[y + r]);
@@ -134,6 +165,8 @@ void draw_item_spans(BITMAP* target, const ItemSpans* s, int x, int y) {
             uint16_t* out = to + (x + a);
             if (st.merged)
                 merge_pixels(out, from + a, n, s->mask);
+            else if (n == 32)  // a whole tile row: a copy of known size, not a call
+                std::memcpy(out, from + a, 32 * sizeof(uint16_t));
             else
                 std::memcpy(out, from + a, static_cast<size_t>(n) * sizeof(uint16_t));
         }

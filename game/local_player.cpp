@@ -19,7 +19,15 @@ int move_local_player() {
 }
 
 void draw_facing_overlay() {
+    turn_facing_overlay();
+    draw_overlay_item();
+}
+
+void turn_facing_overlay() {
     facing_overlay = overlay_turn(walk_dir, facing_overlay);
+}
+
+void draw_overlay_item() {
     // The overlay fills the 640 x 480 back buffer: drawn masked at (0, 0) it
     // paints what a masked_blit of its 640 x 480 top-left would.
     draw_item(global_data, facing_overlay, 0, 0);

@@ -17,3 +17,7 @@ int move_local_player();
 
 // Turns facing_overlay one step and draws that item over the back buffer.
 void draw_facing_overlay();
+// The two halves of draw_facing_overlay: the turning step, and drawing the
+// item facing_overlay names.
+void turn_facing_overlay();
+void draw_overlay_item();

@@ -197,6 +197,15 @@ void present_picture(BITMAP* picture, const char* tag) {
         write_record(picture, tag);
 }
 
+void present_kept(BITMAP* picture) {
+    if (picture != nullptr && present_log != nullptr)
+        write_record(picture, "kept");
+}
+
 void present_forget() {
     copy_whole = 1;
+}
+
+bool present_wanted() {
+    return copy_whole.load() == 1;
 }

@@ -14,8 +14,11 @@
 //
 //   SEQ       1, 2, 3, ... in presenting order
 //   TAG       what presented it: "fade-in", "fade-out" (the title fades),
-//             "frame" (one frame of the frame loop), "dialog" (one pass of
-//             any dialog, message boxes included)
+//             "frame" (one frame of the frame loop), "kept" (a frame of
+//             the frame loop that would show what the screen shows already:
+//             nothing drawn or copied; CHECKSUM is that of the picture
+//             still shown), "dialog" (one pass of any dialog, message boxes
+//             included)
 //   CHECKSUM  8 hex digits: 32-bit FNV-1a over the picture's rows as stored
 //             (2 bytes per pixel at 15 and 16 bits, in memory order); equal
 //             pictures give equal sums
@@ -46,8 +49,14 @@ void stop_presenting();
 // Copies `picture` (640 x 480) to the screen and records it under `tag`.
 void present_picture(BITMAP* picture, const char* tag);
 
+// Records `picture` under "kept" without copying it: a frame left out.
+void present_kept(BITMAP* picture);
+
 // The next picture is copied whole (the screen was drawn on directly).
 void present_forget();
+// True while the screen waits for that whole copy: a loop that leaves out
+// unchanged pictures presents its last one again.
+bool present_wanted();
 
 // The log line's fields after SEQ for `picture` and `tag` ("TAG CHECKSUM
 // X,Y=RRGGBB ..."), for the points parsed from `points`; at most `size` - 1

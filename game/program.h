@@ -41,7 +41,7 @@ extern BITMAP*& back_buffer;
 extern std::atomic<int>& frame_ready;
 extern std::atomic<int>& close_requested;
 
-// Timer callback: raises frame_ready and nothing else.
+// Timer callback: raises frame_ready and wakes whoever waits for it.
 void frame_timer_tick();
 
 // The dialog toolkit's view of back_buffer, the two datafiles and

@@ -81,6 +81,56 @@ int world_visit(const WorldMap& map, int32_t x, int32_t y, VisitedCell* cells) {
     return count;
 }
 
+namespace {
+
+// Whether layer 1's tiles at the visited cells leave no pixel of the back
+// buffer undrawn: each is an opaque bitmap at least a cell in size, and
+// together they cover the screen.
+bool layer1_covers(const WorldMap& map, const VisitedCell* cells, int count, const LayerFlags& visible) {
+    if (visible[0] != 1 || count == 0)
+        return false;
+    constexpr int COLS = VISIT_COLUMNS + 1, ROWS = VISIT_ROWS + 1;
+    bool covered[ROWS][COLS] = {};
+    // The visited cells lie on one grid; the screen's cells are counted on it.
+    const int32_t ox = ((cells[0].screen_x % CELL_SIZE) + CELL_SIZE) % CELL_SIZE;
+    const int32_t oy = ((cells[0].screen_y % CELL_SIZE) + CELL_SIZE) % CELL_SIZE;
+    const int32_t left = ox == 0 ? 0 : ox - CELL_SIZE, top = oy == 0 ? 0 : oy - CELL_SIZE;
+    const int cols = (back_buffer->w - left + CELL_SIZE - 1) / CELL_SIZE;
+    const int rows = (back_buffer->h - top + CELL_SIZE - 1) / CELL_SIZE;
+    if (cols > COLS || rows > ROWS)
+        return false;
+    for (int k = 0; k < count; k++) {
+        const VisitedCell& c = cells[k];
+        const int64_t gx = (int64_t{c.screen_x} - left) / CELL_SIZE, gy = (int64_t{c.screen_y} - top) / CELL_SIZE;
+        if ((int64_t{c.screen_x} - left) % CELL_SIZE != 0 || (int64_t{c.screen_y} - top) % CELL_SIZE != 0)
+            return false;
+        if (gx < 0 || gy < 0 || gx >= cols || gy >= rows)
+            continue;
+        if (!item_covers_cell(tileset_data, map.layer1[c.index], CELL_SIZE))
+            return false;
+        covered[gy][gx] = true;
+    }
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < cols; c++)
+            if (!covered[r][c])
+                return false;
+    return true;
+}
+
+}  // namespace
+
+void clear_and_draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& layer3,
+                          const TileLayer& layer4, const TileLayer& layer5, const TileLayer& layer6,
+                          int32_t x, int32_t y, const LayerFlags& visible) {
+    if (back_buffer == nullptr)
+        return;
+    VisitedCell cells[MAP_CAPACITY];
+    const int count = world_visit(map, x, y, cells);
+    if (!layer1_covers(map, cells, count, visible))
+        clear_picture(back_buffer);
+    draw_world(map, layer2, layer3, layer4, layer5, layer6, x, y, visible);
+}
+
 void draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& layer3,
                 const TileLayer& layer4, const TileLayer& layer5, const TileLayer& layer6,
                 int32_t x, int32_t y, const LayerFlags& visible) {

@@ -32,6 +32,12 @@ void draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& l
                 const TileLayer& layer4, const TileLayer& layer5, const TileLayer& layer6,
                 int32_t x, int32_t y, const LayerFlags& visible);
 
+// clear_bitmap of the back buffer, then draw_world; the clear is left out
+// when layer 1's tiles are sure to draw over every pixel of it.
+void clear_and_draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& layer3,
+                          const TileLayer& layer4, const TileLayer& layer5, const TileLayer& layer6,
+                          int32_t x, int32_t y, const LayerFlags& visible);
+
 // The players drawn during the visit of the cell at screen position (sx, sy):
 // the local player (or the editor marker) at its one cell, and each active
 // remote player whose sprite row spans sy.

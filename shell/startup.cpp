@@ -13,6 +13,7 @@
 #include "shell/network_settings.h"
 #include "shell/player_folder.h"
 #include "ui/press_latch.h"
+#include "world/movement.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -143,7 +144,9 @@ int start_up(const GamePaths& paths) {
     prepare_items(tileset_data);
     prepare_items(global_data);
     start_presenting();
-    if (install_int(frame_timer_tick, 1) != 0)
+    // At the frame period from the start: nothing waits for a frame before
+    // the frame loop, which asks for its first one at once.
+    if (install_int(frame_timer_tick, FRAME_PERIOD_MS) != 0)
         return fail("Error installing frame timer!");
     // The network tick every 10 ms; it does nothing while no game runs.
     if (install_int(network_tick, NETWORK_TICK_PERIOD_MS) != 0)

@@ -4,6 +4,7 @@
 namespace {
 
 const DialogContext* current = nullptr;
+void (*opening_hook)() = nullptr;
 
 template <typename T>
 T* read(T* const* variable) {
@@ -26,4 +27,11 @@ int dialog_close_requested() {
     return current != nullptr && current->close_request != nullptr && *current->close_request == 1
                ? 1
                : 0;
+}
+
+void set_dialog_opening(void (*opening)()) { opening_hook = opening; }
+
+void dialog_opening() {
+    if (opening_hook != nullptr)
+        opening_hook();
 }

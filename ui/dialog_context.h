@@ -27,3 +27,9 @@ BITMAP* dialog_target();
 const DATAFILE* dialog_tiles();
 const DATAFILE* dialog_pictures();
 int dialog_close_requested();  // 1 when the close request is exactly 1
+
+// Called as every dialog run begins, before it reads the target: a program
+// that left a picture out (nothing had changed) puts it back for the dialog
+// to paint over. Null for none.
+void set_dialog_opening(void (*opening)());
+void dialog_opening();  // calls it, when set

@@ -77,6 +77,7 @@ int run_dialog_in(DialogSession& session, DialogLayout layout, std::span<const c
     y1 = dialog_clamp_coord(y1);
     x2 = dialog_clamp_coord(x2);
     y2 = dialog_clamp_coord(y2);
+    dialog_opening();
     const DialogInput& input = dialog_input();
     input.show_pointer(1);
     input.clear_keybuf();

@@ -42,8 +42,7 @@ void fill_world() {
 }
 
 void one_frame() {
-    clear_bitmap(back_buffer);
-    draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5), world_layer(6),
+    clear_and_draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5), world_layer(6),
                player(1).x, player(1).y, layer_visible);
     draw_facing_overlay();
     draw_console();
@@ -79,6 +78,40 @@ BENCHMARK(BM_whole_frame)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// One part of the whole frame with the project's sorted datafiles: 0 the
+// clear, 1 the world, 2 the facing overlay, 3 the console, 4 the copy.
+void BM_frame_part(benchmark::State& state) {
+    if (project_art.tiles == nullptr || project_art.globals == nullptr) {
+        state.SkipWithError("no datafiles: build the target plm_data first");
+        return;
+    }
+    tileset_data = project_art.tiles;
+    global_data = project_art.globals;
+    if (prepare_items(tileset_data) != 0 || prepare_items(global_data) != 0) {
+        state.SkipWithError("prepare_items failed");
+        return;
+    }
+    fill_world();
+    one_frame();
+    const int part = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        switch (part) {
+        case 0: clear_picture(back_buffer); break;
+        case 1:
+            draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5), world_layer(6),
+                       player(1).x, player(1).y, layer_visible);
+            break;
+        case 2: draw_facing_overlay(); break;
+        case 3: draw_console(); break;
+        default: blit(back_buffer, screen_copy, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX); break;
+        }
+        benchmark::ClobberMemory();
+    }
+    release_items(tileset_data);
+    release_items(global_data);
+}
+BENCHMARK(BM_frame_part)->ArgName("part")->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 void BM_plain_blit(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The game's CPU use with nothing happening, in three states: the main menu
-# open over the title, the frame loop with the player standing still, and
-# the pause menu held open. Starts the game under a private Xvfb, drives it
+# The game's CPU use with nothing happening, in four states: the main menu
+# open over the title, the frame loop with the player standing still, the
+# pause menu held open and the map editor's panel open. Starts the game under a private Xvfb, drives it
 # with xdotool, checks with a screenshot pixel that each dialog shows, and
 # reads its user + system time from /proc/PID/stat over a few seconds each;
-# then the same for Allegro alone (bench/frame/allegro_floor), for comparison.
+# then the same for Allegro alone (bench/frame/allegro_floor), and each
+# state as a multiple of it (the goal: at most 1.15 times).
 # Usage: bench/frame/idle_cpu.sh [BUILD_DIR] [SECONDS]   (defaults: build, 5)
 # Uses the datafiles of BUILD_DIR/run, or the end-to-end tests' own ones when
 # the run directory has none.
@@ -88,14 +89,17 @@ park
 sleep 1
 frames=$(measure)
 
-for _ in $(seq 5); do  # F12 held for one frame or two opens the pause menu
-    xdotool keydown --delay 0 F12 sleep 0.045 keyup --delay 0 F12
-    sleep 0.2
-    frame_at 50 50 && break
-done
+xdotool keydown --delay 0 F12 sleep 0.045 keyup --delay 0 F12  # one press opens the pause menu
 wait_frame 50 50 shown
 sleep 0.5
 paused=$(measure)
+
+xdotool mousemove 125 140 mousedown 1 sleep 0.015 mouseup 1  # "Level Editor"
+wait_frame 50 50 gone
+wait_frame 0 0 shown  # the map editor's panel
+park
+sleep 1
+editor=$(measure)
 
 # The same measure of Allegro alone (bench/frame/allegro_floor.cpp), when built.
 floor=
@@ -108,7 +112,12 @@ if [ -x "$build/bench/frame/allegro_floor" ]; then
     floor=$(measure)
 fi
 
-printf 'idle CPU use of the game, %% of one core over %s s each:\n' "$seconds"
-printf '  main menu open:    %5s%%\n  frame loop:        %5s%%\n  pause menu open:   %5s%%\n' "$menu" "$frames" "$paused"
-[ -n "$floor" ] && printf '  Allegro alone:     %5s%%   (timer, keyboard, mouse, window, doing nothing)\n' "$floor"
+# "N.NN x" of Allegro alone, or nothing without its line.
+ratio() { [ -n "$floor" ] && awk -v a="$1" -v b="$floor" 'BEGIN { if (b > 0) printf "%5.2f x", a / b }'; }
+printf 'idle CPU use of the game, %% of one core over %s s each, and as a multiple of Allegro alone:\n' "$seconds"
+printf '  main menu open:    %5s%%   %s\n' "$menu" "$(ratio "$menu")"
+printf '  frame loop:        %5s%%   %s\n' "$frames" "$(ratio "$frames")"
+printf '  pause menu open:   %5s%%   %s\n' "$paused" "$(ratio "$paused")"
+printf '  map editor panel:  %5s%%   %s\n' "$editor" "$(ratio "$editor")"
+[ -n "$floor" ] && printf '  Allegro alone:     %5s%%   %s   (timer, keyboard, mouse, window, doing nothing)\n' "$floor" "$(ratio "$floor")"
 exit 0

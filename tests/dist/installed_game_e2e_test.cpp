@@ -109,20 +109,22 @@ protected:
     bool click(ScreenPoint at) {
         return click_at(xvfb->display(), at.x, at.y) && move_pointer(xvfb->display(), PARK_X, PARK_Y);
     }
-    // Waits until the frame loop has presented `n` more frames.
+    // Waits until the frame loop has run `n` more frames (drawn, or kept
+    // when nothing changed).
     bool frames_pass(int n, int timeout_ms = 15000) {
-        const int target = count_presented(present_log(), "frame") + n;
-        return wait_until([&] { return count_presented(present_log(), "frame") >= target; },
+        auto frames = [&] { return count_presented(present_log(), "frame") + count_presented(present_log(), "kept"); };
+        const int target = frames() + n;
+        return wait_until([&] { return frames() >= target; },
                           [&] { return running(); }, timeout_ms);
     }
-    // F12 until the pause menu shows; a press may go unseen on a busy machine.
+    // F12 once and the wait for the pause menu.
     bool pause() {
         return act_until([&] { return hold_key(xvfb->display(), "F12", 60); },
                          [&] {
                              LiveScreen live(xvfb->framebuffer_path());
                              return frame_shown(live, PAUSE_FRAME);
                          },
-                         [&] { return running(); }, 3, 1500);
+                         [&] { return running(); }, 1, 4000);
     }
 
     std::string root, start_dir, data_home, player_dir;

@@ -40,24 +40,22 @@ protected:
                           [&] { return running(game); }, 5000);
     }
 
-    // Holds a key long enough for a frame to see it and waits for the
-    // dialog, pressing again while a busy machine lets the hold pass unseen.
+    // Presses a key once and waits for the dialog.
     bool open_with(GameSession& game, const char* keysym, ScreenFrame frame) {
         LiveScreen live(xvfb_->framebuffer_path());
         return act_until([&] { return hold_key(display(), keysym, 60); }, [&] { return frame_shown(live, frame); },
-                         [&] { return running(game); }, 3, 1500) &&
+                         [&] { return running(game); }, 1, 4000) &&
                frame_shown(shot(), frame);
     }
 
-    // Clicks a control, parks the pointer and waits until the dialog has
-    // gone, clicking again if the click went unseen.
+    // Clicks a control once, parks the pointer and waits until the dialog has gone.
     bool click_away(GameSession& game, ScreenPoint at, ScreenFrame frame) {
         LiveScreen live(xvfb_->framebuffer_path());
         return click_until(display(), at.x, at.y, [&] { return !frame_shown(live, frame); },
                            [&] { return running(game); });
     }
 
-    // Clicks a control that ends the game until the game has ended.
+    // Clicks a control that ends the game once and waits for the end.
     bool click_to_end(GameSession& game, ScreenPoint at) {
         return click_until(display(), at.x, at.y, [&] { return !running(game); }, [&] { return running(game); });
     }

@@ -137,43 +137,29 @@ protected:
         return read_file(path(name));
     }
 
-    // Holds Ctrl and `key` until the saved map equals `expected`: a press
-    // that went unseen on a busy machine is pressed again, one that was
-    // seen is not, so no edit is taken back twice.
+    // One press of Ctrl and `key`; true when the saved map then equals `expected`.
     bool press_until_saved(const std::string& keys, const Bytes& expected) {
-        for (int press = 0; press < 3; press++) {
-            if (!hold_key(display(), keys, 150))
-                return false;
-            if (first_difference(save_map_as("undo.map"), expected) == -1)
-                return true;
-        }
-        return false;
+        if (!hold_key(display(), keys, 150))
+            return false;
+        return first_difference(save_map_as("undo.map"), expected) == -1;
     }
 
     // Opens the map editor from the game.
     void open_map_editor() {
-        bool paused = false;
-        for (int press = 0; press < 3 && !paused; press++)
-            paused = hold_key(display(), "F12", 60) && shows(PAUSE_FRAME, true, 1500);
+        const bool paused = hold_key(display(), "F12", 60) && shows(PAUSE_FRAME, true, 4000);
         ASSERT_TRUE(paused) << "no pause menu";
         ASSERT_TRUE(click(LEVEL_EDITOR_BUTTON));
         ASSERT_TRUE(shows(PAUSE_FRAME, false));
         ASSERT_TRUE(shows(MAP_PANEL_FRAME)) << "no map editor panel";
     }
 
-    // Clicks `at` until the saved map is `after`; a click a busy machine
-    // missed leaves the map at `before` and is clicked again.
-    bool click_until_saved(ScreenPoint at, const Bytes& before, const Bytes& after) {
-        for (int press = 0; press < 3; press++) {
-            if (!click(at))
-                return false;
-            const Bytes saved = save_map_as("step.map");
-            if (first_difference(saved, after) == -1)
-                return true;
-            if (first_difference(saved, before) != -1)
-                return false;  // something else changed
-        }
-        return false;
+    // Clicks `at` once; true when the saved map is then `after` (and not
+    // `before`, nor anything else).
+    bool click_saves(ScreenPoint at, const Bytes& before, const Bytes& after) {
+        if (!click(at))
+            return false;
+        const Bytes saved = save_map_as("step.map");
+        return first_difference(saved, before) != -1 && first_difference(saved, after) == -1;
     }
 
     // Holds Ctrl down and presses `key` `count` times, 120 ms apart, in one
@@ -214,12 +200,12 @@ TEST_F(EditorE2E, FiveUndosAndFiveRedosInARowWithCtrlHeld) {
     Bytes step5 = step4;
     step5[LAYER1 + EDIT_CELL - 1] = stored(2);
 
-    ASSERT_TRUE(click_until_saved(RAISE_VALUE, start, step1)) << "raise 1";
-    ASSERT_TRUE(click_until_saved(STAMP_1, step1, step2)) << "stamp 1";
+    ASSERT_TRUE(click_saves(RAISE_VALUE, start, step1)) << "raise 1";
+    ASSERT_TRUE(click_saves(STAMP_1, step1, step2)) << "stamp 1";
     ASSERT_TRUE(click(MOVE_LEFT_32));  // the marker one column left
-    ASSERT_TRUE(click_until_saved(RAISE_VALUE, step2, step3)) << "raise 2";
-    ASSERT_TRUE(click_until_saved(STAMP_1, step3, step4)) << "stamp 2";
-    ASSERT_TRUE(click_until_saved(RAISE_VALUE, step4, step5)) << "raise 3";
+    ASSERT_TRUE(click_saves(RAISE_VALUE, step2, step3)) << "raise 2";
+    ASSERT_TRUE(click_saves(STAMP_1, step3, step4)) << "stamp 2";
+    ASSERT_TRUE(click_saves(RAISE_VALUE, step4, step5)) << "raise 3";
 
     ASSERT_TRUE(presses_with_ctrl_held("z", 5));
     EXPECT_EQ(first_difference(save_map_as("undone.map"), start), -1) << "five Ctrl+Z did not undo five edits";
@@ -233,9 +219,7 @@ TEST_F(EditorE2E, SaveEditStampUndoRefuseABadMapAndSaveANewPrefab) {
     ASSERT_EQ(reach_play(*game_), "");
 
     // F12, "Level Editor": the editor's panel over the map.
-    bool paused = false;
-    for (int press = 0; press < 3 && !paused; press++)
-        paused = hold_key(display(), "F12", 60) && shows(PAUSE_FRAME, true, 1500);
+    bool paused = hold_key(display(), "F12", 60) && shows(PAUSE_FRAME, true, 4000);
     ASSERT_TRUE(paused) << "no pause menu";
     ASSERT_TRUE(click(LEVEL_EDITOR_BUTTON));
     ASSERT_TRUE(shows(PAUSE_FRAME, false));
@@ -329,9 +313,7 @@ TEST_F(EditorE2E, SaveEditStampUndoRefuseABadMapAndSaveANewPrefab) {
     EXPECT_TRUE(wait_until([&] { return near(live.at(295, 200), tile56) && near(live.at(318, 222), tile56); },
                            [&] { return running(); }, 5000))
         << "the game does not show the stamp";
-    paused = false;
-    for (int press = 0; press < 3 && !paused; press++)
-        paused = hold_key(display(), "F12", 60) && shows(PAUSE_FRAME, true, 1500);
+    paused = hold_key(display(), "F12", 60) && shows(PAUSE_FRAME, true, 4000);
     ASSERT_TRUE(paused) << "the game did not go on after the editor";
     ASSERT_TRUE(click_at(display(), PAUSE_QUIT_BUTTON.x, PAUSE_QUIT_BUTTON.y));
     EXPECT_EQ(game_->process().wait(5000), 0) << "output: " << game_->output();
@@ -352,14 +334,10 @@ TEST_F(EditorE2E, PaletteFillAndWholeMapFromTheKeyboard) {
     const Rgb black{0, 0, 0};
     // Each picture is shown until a click: the backdrop beside it stays.
     auto key_shows = [&](const char* key, ScreenPoint backdrop) {
-        for (int press = 0; press < 3; press++) {
-            if (!hold_key(display(), key, 60))
-                return false;
-            if (wait_until([&] { return near(live.at(backdrop.x, backdrop.y), black, 4); },
-                           [&] { return running(); }, 3000))
-                return true;
-        }
-        return false;
+        if (!hold_key(display(), key, 60))
+            return false;
+        return wait_until([&] { return near(live.at(backdrop.x, backdrop.y), black, 4); }, [&] { return running(); },
+                          5000);
     };
     // The palette: 15 tiles a row from (50, 120), 36 pixels apart.
     ASSERT_TRUE(key_shows("t", ScreenPoint{84, 200})) << "no palette";  // a gap between tiles

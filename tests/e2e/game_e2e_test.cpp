@@ -71,12 +71,11 @@ TEST_F(GameE2E, KeypadMinusShowsTheConsoleWithTheGreeting) {
     EXPECT_EQ(console_line_mismatches(s, 1, "-version alpha1"), 0);
     EXPECT_EQ(console_line_mismatches(s, 2, ""), 0);
 
-    // Keypad * prints the position into the next lines, once or twice; a
-    // hold that no frame saw is pressed again.
-    for (int press = 0; press < 5 && console_line_mismatches(shot(), 2, "") == 0; press++) {
-        ASSERT_TRUE(hold_key(display(), "KP_Multiply", 45));
-        ASSERT_TRUE(frames_pass(*game, 3));
-    }
+    // One press of keypad * prints the position into the next two lines, once.
+    ASSERT_TRUE(hold_key(display(), "KP_Multiply", 45));
+    EXPECT_TRUE(wait_until([&] { return console_line_mismatches(shot(), 3, "Y position: 1") == 0; },
+                           [&] { return game->process().running(); }, 3000));
+    ASSERT_TRUE(frames_pass(*game, 5));
     Screenshot printed = shot();
     EXPECT_TRUE(near(printed.at(280, 5), FIXTURE_CONSOLE_COLOUR));
     EXPECT_EQ(console_line_mismatches(printed, 2, "X position: 0"), 0);

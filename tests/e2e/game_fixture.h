@@ -58,13 +58,15 @@ protected:
         return game;
     }
 
-    // Waits (at most `timeout_ms`) until the frame loop has presented `n`
-    // more frames than when it was called: whatever the keys did before the
+    // Waits (at most `timeout_ms`) until the frame loop has run `n` more
+    // frames than when it was called (drawn, or kept unchanged): whatever the keys did before the
     // call has been drawn and shown by then, on a fast machine or a slow one.
     bool frames_pass(GameSession& game, int n = 3, int timeout_ms = 10000) {
-        const int target = count_presented(game.present_log(), "frame") + n;
+        // A frame that shows what the screen shows already is recorded as kept.
+        auto frames = [&] { return count_presented(game.present_log(), "frame") + count_presented(game.present_log(), "kept"); };
+        const int target = frames() + n;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (count_presented(game.present_log(), "frame") < target) {
+        while (frames() < target) {
             if (!game.process().running() || std::chrono::steady_clock::now() > end)
                 return false;
             sleep_ms(10);
@@ -107,19 +109,16 @@ protected:
                          [&] { return walked(shot()); }, [&] { return game.process().running(); }, tries, 500);
     }
 
-    // Shows the console panel; false when 12 presses fail. Keypad - toggles
-    // the panel in every frame it is seen down, so a press toggles it once,
-    // twice or not at all; after each one the frames it led to are let pass
-    // before the panel is looked at again.
+    // Shows the console panel: one press of keypad -, which switches it once,
+    // and a wait for the panel.
     bool show_console(GameSession& game) {
         LiveScreen live(xvfb_->framebuffer_path());
-        for (int press = 0; press < 12; press++) {
-            if (near(live.at(280, 5), FIXTURE_CONSOLE_COLOUR))
-                return true;
-            if (!hold_key(display(), "KP_Subtract", 25) || !frames_pass(game))
-                return false;
-        }
-        return near(live.at(280, 5), FIXTURE_CONSOLE_COLOUR);
+        if (near(live.at(280, 5), FIXTURE_CONSOLE_COLOUR))
+            return true;
+        if (!hold_key(display(), "KP_Subtract", 25))
+            return false;
+        return wait_until([&] { return near(live.at(280, 5), FIXTURE_CONSOLE_COLOUR); },
+                          [&] { return game.process().running(); }, 3000);
     }
 
     Screenshot shot() {

@@ -93,17 +93,13 @@ public:
     bool field_reads(ScreenPoint at, const std::string& text) {
         return wait_for([&] { return text_mismatches(*live_, at.x, at.y, text, WHITE, FIELD_CHARS) == 0; }, 5000);
     }
-    // Clicks a control until the dialog titled `title` has gone (a busy
-    // machine may let a short hold pass unseen), at most three times. The
-    // short hold leaves the next dialog's control under the pointer alone.
+    // Clicks a control once and waits until the dialog titled `title` has
+    // gone. The short hold leaves the next dialog's control under the
+    // pointer alone.
     bool click_away(ScreenPoint at, ScreenFrame frame, const std::string& title) {
-        for (int attempt = 0; attempt < 3; attempt++) {
-            if (!click_at(display(), at.x, at.y, 20) || !move_pointer(display(), PARK_X, PARK_Y))
-                return false;
-            if (wait_for([&] { return !titled(frame, title); }, 2000))
-                return true;
-        }
-        return false;
+        if (!click_at(display(), at.x, at.y, 20) || !move_pointer(display(), PARK_X, PARK_Y))
+            return false;
+        return wait_for([&] { return !titled(frame, title); }, 6000);
     }
     // The same for a box the program answers by waiting for its peers: the
     // screen keeps the box, but the pointer, shown only while a dialog runs,
@@ -123,37 +119,32 @@ public:
                          "mouseup", "1"},
                         display_env(display()), 4000) == 0;
     }
-    // Clicks until the box titled `title` has given way to another dialog
-    // or to a wait, at most five times. A running box may not have drawn
-    // the pointer at its new place yet, so a wait is taken for one only
-    // once the pointer has stayed away for a second; the waits for peers
-    // last longer than that.
+    // Clicks once and waits until the box titled `title` has given way to
+    // another dialog or to a wait. A running box may not have drawn the
+    // pointer at its new place yet, so a wait is taken for one only once
+    // the pointer has stayed away for a second; the waits for peers last
+    // longer than that.
     bool click_into_wait(ScreenPoint at, const std::string& title) {
-        for (int attempt = 0; attempt < 5; attempt++) {
-            if (!press_and_leave(at))
-                return false;
-            auto gone_since = std::chrono::steady_clock::now();
-            auto moved_on = [&] {
-                if (!titled(BOX_FRAME, title))
-                    return true;
-                const auto now = std::chrono::steady_clock::now();
-                if (!pointer_gone())
-                    gone_since = now;
-                return now - gone_since >= std::chrono::seconds(1);
-            };
-            if (wait_for(moved_on, 3000))
+        if (!press_and_leave(at))
+            return false;
+        auto gone_since = std::chrono::steady_clock::now();
+        auto moved_on = [&] {
+            if (!titled(BOX_FRAME, title))
                 return true;
-        }
-        return false;
+            const auto now = std::chrono::steady_clock::now();
+            if (!pointer_gone())
+                gone_since = now;
+            return now - gone_since >= std::chrono::seconds(1);
+        };
+        return wait_for(moved_on, 6000);
     }
     bool type_into(ScreenPoint field, const std::string& text) {
         return type_text(display(), text) && move_pointer(display(), PARK_X, PARK_Y) && field_reads(field, text);
     }
     // The pause menu's "Network", driver 3: up to the address dialog.
     std::string to_address_dialog() {
-        for (int press = 0; press < 3 && !frame_shown(*live_, PAUSE_FRAME); press++)
-            if (!hold_key(display(), "F12", 60) || wait_for([&] { return frame_shown(*live_, PAUSE_FRAME); }, 1500))
-                break;
+        if (hold_key(display(), "F12", 60))
+            wait_for([&] { return frame_shown(*live_, PAUSE_FRAME); }, 4000);
         if (!frame_shown(*live_, PAUSE_FRAME))
             return "the pause menu never showed";
         if (!click_away(NETWORK_BUTTON, PAUSE_FRAME, "Paused") || !shows(DRIVER_FRAME, "Available Network Drivers"))
@@ -206,6 +197,9 @@ public:
         return "";
     }
     // Back in the frame loop: the ground shows where the dialogs were.
+    bool box_shows(int timeout_ms) {
+        return wait_for([&] { return frame_shown(*live_, BOX_FRAME); }, timeout_ms);
+    }
     bool playing(int timeout_ms = 10000) {
         return wait_for([&] {
             return !frame_shown(*live_, BOX_FRAME) && near(live_->at(150, 280), FIXTURE_GROUND_COLOUR, 12) &&
@@ -229,14 +223,10 @@ public:
                     }
             return false;
         };
-        // A press too short for a busy frame loop prints nothing: press again.
-        for (int press = 0; press < 3; press++) {
-            if (!hold_key(display(), "KP_Multiply", 45))
-                return false;
-            if (wait_for(read, 3000))
-                return true;
-        }
-        return false;
+        // One press prints once, however busy the frame loop.
+        if (!hold_key(display(), "KP_Multiply", 45))
+            return false;
+        return wait_for(read, 5000);
     }
     // A standing remote player at screen x `px`: the stand colour across the
     // sprite on its middle row and ground just right of it.
@@ -393,11 +383,11 @@ TEST_F(NetworkE2E, AWaitingServerGivesUpOnTheAbortKeyOrEndsOnTheCloseButton) {
     Seat& server = *seats[0];
     ASSERT_EQ(server.open("alone"), "");
     ASSERT_EQ(server.listen("4"), "");
-    // Held while the accept polls wait: the set-up fails and play goes on.
-    // A busy machine may let a short hold pass unseen: up to three.
-    bool gave_up = false;
-    for (int press = 0; press < 3 && !gave_up; press++)
-        gave_up = server.abort_key() && server.playing(3000);
+    // Pressed once while the accept polls wait: the set-up fails and says so
+    // in a box, which one more press of the key closes; play goes on.
+    ASSERT_TRUE(server.abort_key());
+    ASSERT_TRUE(server.box_shows(5000)) << "no notice after the abort key; output: " << server.output();
+    const bool gave_up = server.abort_key() && server.playing(5000);
     ASSERT_TRUE(gave_up) << "the abort key did not end the wait; output: " << server.output();
     // Leaving closed the listening connection: the port can be opened again.
     ASSERT_EQ(server.listen("2"), "");

@@ -5,11 +5,14 @@
 # Prints one line per run and a summary; keeps the output of failed runs in
 # BUILD_DIR/e2e_repeat/. Exits 1 when any run failed.
 # Usage: tests/e2e/repeat_under_load.sh [BUILD_DIR] [RUNS]   (defaults: build, 20)
+# With PLM_E2E_LOCK=FILE each run holds that lock (flock) while it runs, so
+# that runs share the machine's fixed UDP ports with other test suites.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 runs=${2:-20}
 cores=$(nproc)
+lock=${PLM_E2E_LOCK:-}
 
 command -v stress-ng >/dev/null || { echo "repeat_under_load: stress-ng is not installed" >&2; exit 2; }
 [ -f "$build/CTestTestfile.cmake" ] || { echo "repeat_under_load: build first ($build)" >&2; exit 2; }
@@ -34,7 +37,7 @@ run_series() {
     local name=$1 passed=0 i log
     for i in $(seq "$runs"); do
         log=$logs/$name-$i.log
-        if ctest --test-dir "$build" -L e2e -j"$cores" --output-on-failure >"$log" 2>&1; then
+        if ${lock:+flock "$lock"} ctest --test-dir "$build" -L e2e -j"$cores" --output-on-failure >"$log" 2>&1; then
             passed=$((passed + 1))
             echo "$name run $i: passed ($(grep -o 'tests passed, .*' "$log" | head -n1))"
             rm -f "$log"

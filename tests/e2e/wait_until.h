@@ -21,12 +21,12 @@ bool wait_until(Ready ready, Running running, int timeout_ms, int step_ms = 10) 
 }
 
 // Does `act()` and waits (at most `wait_ms`) until `done()` holds; acts
-// again, `tries` times in all, while it does not. On a busy machine Allegro
-// may take a press and its release in one batch of input and never see the
-// key or button down. Only for presses that do nothing once they have
-// acted, so that a second one changes nothing.
+// again, `tries` times in all, while it does not. A press is latched as it
+// happens and seen once, however short or busy the machine: presses are
+// made once (the default). More tries are for holds that the frames must
+// see for a while (walking), which a busy machine may run too few of.
 template <typename Act, typename Done, typename Running>
-bool act_until(Act act, Done done, Running running, int tries = 4, int wait_ms = 2500) {
+bool act_until(Act act, Done done, Running running, int tries = 1, int wait_ms = 2500) {
     for (int press = 0; press < tries; press++) {
         if (!act())
             return false;
@@ -38,7 +38,7 @@ bool act_until(Act act, Done done, Running running, int tries = 4, int wait_ms =
     return false;
 }
 
-// act_until with a click at (x, y) that leaves the pointer parked.
+// One click at (x, y) that leaves the pointer parked, and the wait for `done`.
 template <typename Done, typename Running>
 bool click_until(const std::string& display, int x, int y, Done done, Running running) {
     return act_until([&] { return click_at(display, x, y) && move_pointer(display, PARK_X, PARK_Y); }, done,

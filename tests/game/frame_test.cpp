@@ -116,7 +116,7 @@ TEST(FrameWait, SleepsInOneGoOnlyWhileTheFlagIsSurelyNotDue) {
         {0, FRAME_PERIOD_MS - FRAME_WAKE_EARLY_MS},
         {10, FRAME_PERIOD_MS - FRAME_WAKE_EARLY_MS - 10},
         {FRAME_PERIOD_MS - FRAME_WAKE_EARLY_MS - 1, 1},
-        {FRAME_PERIOD_MS - FRAME_WAKE_EARLY_MS, 0},  // from here on the wait polls
+        {FRAME_PERIOD_MS - FRAME_WAKE_EARLY_MS, 0},  // from here on the wait sleeps until woken
         {FRAME_PERIOD_MS, 0},
         {500, 0},   // a long frame: the flag is already up or due
         {-1, 0},    // the last rise was not seen

@@ -1,5 +1,6 @@
 // The world renderer: cell_index, the visited cells with their clamps, the
 // three-pass depth order, missing items, and the players drawn per cell.
+#include "game/draw_item.h"
 #include "game/frame_state.h"
 #include "game/renderer.h"
 #include "tests/game/test_art.h"
@@ -310,3 +311,55 @@ TEST_F(CellPlayers, EditorMarkerReplacesThePlayersWhileTheEditorRuns) {
 }
 
 }  // namespace
+
+// The clear that clear_and_draw_world leaves out must never show: over a
+// back buffer full of leftovers it gives what clearing first gives, on
+// maps whose layer 1 covers the screen and on views where it does not.
+TEST_F(DrawWorld, TheClearIsLeftOutOnlyWhereLayerOneDrawsEveryPixel) {
+    ASSERT_EQ(prepare_items(tileset_data), 0);
+    BITMAP* const expected = create_bitmap(back_buffer->w, back_buffer->h);
+    auto leftovers = [](BITMAP* b) {
+        for (int y = 0; y < b->h; y++)
+            for (int x = 0; x < b->w; x++)
+                putpixel(b, x, y, makecol((x * 13) & 255, (y * 7) & 255, 200));
+    };
+    struct Case {
+        const char* name;
+        int32_t x, y;
+        int hole_tile;  // put at cell (12, 9) of layer 1 when not 0
+        int layer1_visible;
+    } cases[] = {
+        {"the start position", 0, 1, 0, 1},
+        {"scrolled by part of a cell", -14, -27, 0, 1},
+        {"the view past the map's left and top", 200, 150, 0, 1},
+        {"the view past the right and bottom", -700, -600, 0, 1},
+        {"far off the map", 30000, -30000, 0, 1},
+        {"a missing tile in view", 0, 1, TEST_TILE_COUNT + 5, 1},
+        {"layer 1 hidden", 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        world_reset();
+        for (int i = 0; i < MAP_CAPACITY; i++)
+            world_layer(1)[i] = 1 + i % (TEST_TILE_COUNT - 1);
+        if (c.hole_tile != 0)
+            put(1, 12, 9, c.hole_tile);
+        const LayerFlags visible = {c.layer1_visible, 1, 1, 1, 1, 1};
+        leftovers(back_buffer);
+        clear_and_draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5),
+                             world_layer(6), c.x, c.y, visible);
+        BITMAP* const drawn = back_buffer;
+        back_buffer = expected;
+        leftovers(expected);
+        clear_bitmap(expected);
+        draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5), world_layer(6), c.x,
+                   c.y, visible);
+        back_buffer = drawn;
+        int differing = 0;
+        for (int y = 0; y < drawn->h; y++)
+            for (int x = 0; x < drawn->w; x++)
+                differing += getpixel(drawn, x, y) != getpixel(expected, x, y);
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+    destroy_bitmap(expected);
+    release_items(tileset_data);
+}
