@@ -35,7 +35,7 @@ CellTiles cell_tiles(const std::array<const TileLayer*, LAYER_COUNT>& layers, co
     }
     for (int k = 0; k < LAYER_COUNT; k++)
         if (c.drawn[k])
-            if (const BITMAP* b = datafile_bitmap(tileset_data, c.tile[k])) {
+            if (const BITMAP* b = item_bitmap(tileset_data, c.tile[k])) {
                 c.reach_w = std::max(c.reach_w, b->w);
                 c.reach_h = std::max(c.reach_h, b->h);
             }
