@@ -241,21 +241,13 @@ public:
     bool shows_remote_at(int px) {
         return wait_for([&] { return sprite_at(*live_, px); }, 5000) && sprite_at(shot(), px);
     }
-    // T, the line and "Send": false when the chat line did not open, show
-    // the text or go away (each tried again a few times).
+    // T, the line and "Send", each pressed once (presses are latched):
+    // false when the chat line did not open, show the text or go away.
     bool say(const std::string& text) {
-        bool opened = false;
-        for (int press = 0; press < 3 && !opened; press++)
-            opened = hold_key(display(), "t", 60) && wait_for([&] { return frame_shown(*live_, CHAT_FRAME); }, 1500);
-        if (!opened || !type_into(CHAT_TEXT, text))
+        if (!hold_key(display(), "t", 60) || !wait_for([&] { return frame_shown(*live_, CHAT_FRAME); }, 5000) ||
+            !type_into(CHAT_TEXT, text))
             return false;
-        for (int attempt = 0; attempt < 3; attempt++) {
-            if (!click_at(display(), SEND_BUTTON.x, SEND_BUTTON.y, 20) || !move_pointer(display(), PARK_X, PARK_Y))
-                return false;
-            if (wait_for([&] { return !frame_shown(*live_, CHAT_FRAME); }, 2000))
-                return true;
-        }
-        return false;
+        return click_until_gone(SEND_BUTTON, CHAT_FRAME);
     }
     // Whether one of the console's lines 1 to 8 reads `text` (the console shown).
     bool console_has(const std::string& text) {
@@ -266,23 +258,15 @@ public:
     }
     bool shows_console() { return show_console(*game_); }
     const std::string& run_path() const { return game_->run_path(); }
-    // Clicks `at` until `frame` has gone, at most three times.
+    // One click at `at`, and the wait until `frame` has gone.
     bool click_until_gone(ScreenPoint at, ScreenFrame frame) {
-        for (int attempt = 0; attempt < 3; attempt++) {
-            if (!click_at(display(), at.x, at.y, 20) || !move_pointer(display(), PARK_X, PARK_Y))
-                return false;
-            if (wait_for([&] { return !frame_shown(*live_, frame); }, 2000))
-                return true;
-        }
-        return false;
+        return click_at(display(), at.x, at.y, 20) && move_pointer(display(), PARK_X, PARK_Y) &&
+               wait_for([&] { return !frame_shown(*live_, frame); }, 5000);
     }
     // F12, "Level Editor", "Load Map" of `name`, "Continue": back in play
     // on that map; "" or the step that failed.
     std::string load_map(const std::string& name) {
-        for (int press = 0; press < 3 && !frame_shown(*live_, PAUSE_FRAME); press++)
-            if (!hold_key(display(), "F12", 60) || wait_for([&] { return frame_shown(*live_, PAUSE_FRAME); }, 1500))
-                break;
-        if (!frame_shown(*live_, PAUSE_FRAME))
+        if (!hold_key(display(), "F12", 60) || !wait_for([&] { return frame_shown(*live_, PAUSE_FRAME); }, 5000))
             return "the pause menu never showed";
         if (!click_until_gone(LEVEL_EDITOR_BUTTON, PAUSE_FRAME) ||
             !wait_for([&] { return frame_shown(*live_, MAP_PANEL_FRAME); }))

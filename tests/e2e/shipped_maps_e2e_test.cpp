@@ -70,10 +70,7 @@ protected:
 
     // F12, "Level Editor": the editor's panel over the map.
     bool open_editor() {
-        bool paused = false;
-        for (int press = 0; press < 3 && !paused; press++)
-            paused = hold_key(display(), "F12", 60) && shows(PAUSE_FRAME, true, 1500);
-        return paused && click(LEVEL_EDITOR_BUTTON) && shows(PAUSE_FRAME, false) && shows(MAP_PANEL_FRAME);
+        return hold_key(display(), "F12", 60) && shows(PAUSE_FRAME, true, 5000) && click(LEVEL_EDITOR_BUTTON) && shows(PAUSE_FRAME, false) && shows(MAP_PANEL_FRAME);
     }
 
     // A file prompt of the panel: `name` typed and confirmed, the panel back.

@@ -90,11 +90,12 @@ const SetupHooks WATCHED_HOOKS = {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     },
     nullptr,
+    nullptr,
 };
 
 // A peer on another thread gives up after about ten seconds.
 std::atomic<int> peer_asks{0};
-const SetupHooks PEER_HOOKS = {nullptr, [] { return ++peer_asks > 500 ? 1 : 0; }, nullptr, nullptr, nullptr};
+const SetupHooks PEER_HOOKS = {nullptr, [] { return ++peer_asks > 500 ? 1 : 0; }, nullptr, nullptr, nullptr, nullptr};
 
 int loopback_only(uint32_t* out, int max) {
     if (max < 1)

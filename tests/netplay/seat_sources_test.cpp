@@ -11,6 +11,7 @@
 #include "netplay/network_setup.h"
 #include "netplay/seat_sources.h"
 #include "netplay/seat_taking.h"
+#include "tests/support/plain_udp.h"
 
 #include <gtest/gtest.h>
 
@@ -28,50 +29,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-sockaddr_in socket_address(const std::string& host, int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    inet_pton(AF_INET, host.c_str(), &address.sin_addr);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    return address;
-}
-
-// A plain non-blocking UDP socket bound to host:port (0: the system picks).
-struct Plain {
-    int sock = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
-    explicit Plain(const char* host, int port = 0) {
-        const sockaddr_in own = socket_address(host, port);
-        EXPECT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&own), sizeof own), 0);
-    }
-    ~Plain() { close(sock); }
-    int port() const {
-        sockaddr_in own{};
-        socklen_t length = sizeof own;
-        getsockname(sock, reinterpret_cast<sockaddr*>(&own), &length);
-        return ntohs(own.sin_port);
-    }
-    void send_to(const sockaddr_in& to, const Bytes& packet) const {
-        sendto(sock, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    }
-    // One packet if one waits: its size (-1: none), bytes and sender.
-    int take(Bytes& bytes, sockaddr_in& from) const {
-        uint8_t buffer[2048];
-        socklen_t length = sizeof from;
-        const ssize_t n = recvfrom(sock, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
-        if (n >= 0)
-            bytes.assign(buffer, buffer + n);
-        return static_cast<int>(n);
-    }
-};
-
-Bytes connect_request(uint32_t id) {
-    Bytes r = {'c', 'o', 'n', 'n', 'e', 'c', 't', 0};
-    for (int shift = 24; shift >= 0; shift -= 8)
-        r.push_back(static_cast<uint8_t>(id >> shift));
-    return r;
-}
+using plain_udp::Bytes;
+using plain_udp::connect_request;
+using plain_udp::Plain;
+using plain_udp::socket_address;
 
 int free_port() {
     Plain probe("127.0.0.1");

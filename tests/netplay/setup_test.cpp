@@ -198,6 +198,7 @@ const SetupHooks SERVER_HOOKS = {
     [] { return ++server_side.progress_calls, 0; },
     [](int ms) { server_side.sleep(ms); },
     [](int player, NetConn* conn) { server_side.joined(player, conn); },
+    nullptr,
 };
 const SetupHooks CLIENT_HOOKS = {
     [](int n) { client_side.notice(n); },
@@ -205,6 +206,7 @@ const SetupHooks CLIENT_HOOKS = {
     [] { return ++client_side.progress_calls, 0; },
     [](int ms) { client_side.sleep(ms); },
     [](int player, NetConn* conn) { client_side.joined(player, conn); },
+    nullptr,
 };
 
 void reset(Recorder& r) {

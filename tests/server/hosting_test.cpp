@@ -111,8 +111,9 @@ protected:
                 bool joined = false;
                 for (const SeenRecord& s : view.seen[slot]) {
                     joined = joined || s.active == 1;
-                    if (joined)
+                    if (joined) {
                         EXPECT_EQ(s.active, 1) << "bot " << b << " lost bot " << a << " at t=" << s.t;
+                    }
                 }
             }
         }
