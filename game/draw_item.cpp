@@ -241,6 +241,12 @@ bool item_covers_cell(const DATAFILE* data, int index, int size) {
            bitmap->h >= size;
 }
 
+BITMAP* item_bitmap(const DATAFILE* data, int index) {
+    if (const PreparedItem* item = prepared_item(data, index))
+        return item->plain.bitmap;
+    return datafile_bitmap(data, index);
+}
+
 void draw_item(const DATAFILE* data, int index, int x, int y, bool mirrored) {
     if (back_buffer == nullptr)
         return;

@@ -47,6 +47,10 @@ bool item_hides(const DATAFILE* data, int upper, int lower);
 // writes every pixel of it.
 bool item_covers_cell(const DATAFILE* data, int index, int size);
 
+// The bitmap of item `index` (null when it is none), found at once in a
+// sorted table; an unsorted one is searched as datafile_bitmap searches.
+BITMAP* item_bitmap(const DATAFILE* data, int index);
+
 // Draws item `index` of `data` masked at (x, y), mirrored left to right when
 // `mirrored` is true. Nothing is drawn when the table has no bitmap at that
 // index or its colour depth differs from the back buffer's.

@@ -16,12 +16,6 @@ int32_t to_screen(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, -(1 << 24), 1 << 24));
 }
 
-// The six layers' tiles at one cell, and which of them are drawn.
-struct CellTiles {
-    int32_t tile[LAYER_COUNT];
-    bool drawn[LAYER_COUNT];
-};
-
 CellTiles cell_tiles(const std::array<const TileLayer*, LAYER_COUNT>& layers, const LayerFlags& visible,
                      int32_t index) {
     CellTiles c{};
@@ -39,6 +33,12 @@ CellTiles cell_tiles(const std::array<const TileLayer*, LAYER_COUNT>& layers, co
             if (c.drawn[k] && item_hides(tileset_data, c.tile[top], c.tile[k]))
                 c.drawn[k] = false;
     }
+    for (int k = 0; k < LAYER_COUNT; k++)
+        if (c.drawn[k])
+            if (const BITMAP* b = item_bitmap(tileset_data, c.tile[k])) {
+                c.reach_w = std::max(c.reach_w, b->w);
+                c.reach_h = std::max(c.reach_h, b->h);
+            }
     return c;
 }
 
@@ -81,13 +81,12 @@ int world_visit(const WorldMap& map, int32_t x, int32_t y, VisitedCell* cells) {
     return count;
 }
 
-namespace {
-
-// Whether layer 1's tiles at the visited cells leave no pixel of the back
-// buffer undrawn: each is an opaque bitmap at least a cell in size, and
-// together they cover the screen.
-bool layer1_covers(const WorldMap& map, const VisitedCell* cells, int count, const LayerFlags& visible) {
-    if (visible[0] != 1 || count == 0)
+// Layer 1's tiles leave no pixel undrawn when each is an opaque bitmap at
+// least a cell in size and together they cover the screen.
+bool layer1_covers(const WorldScene& scene, const LayerFlags& visible) {
+    const VisitedCell* cells = scene.cells;
+    const int count = scene.count;
+    if (visible[0] != 1 || count == 0 || back_buffer == nullptr)
         return false;
     constexpr int COLS = VISIT_COLUMNS + 1, ROWS = VISIT_ROWS + 1;
     bool covered[ROWS][COLS] = {};
@@ -106,7 +105,7 @@ bool layer1_covers(const WorldMap& map, const VisitedCell* cells, int count, con
             return false;
         if (gx < 0 || gy < 0 || gx >= cols || gy >= rows)
             continue;
-        if (!item_covers_cell(tileset_data, map.layer1[c.index], CELL_SIZE))
+        if (!item_covers_cell(tileset_data, scene.tiles[k].tile[0], CELL_SIZE))
             return false;
         covered[gy][gx] = true;
     }
@@ -117,72 +116,102 @@ bool layer1_covers(const WorldMap& map, const VisitedCell* cells, int count, con
     return true;
 }
 
-}  // namespace
+int world_scene(const WorldMap& map, const TileLayer& layer2, const TileLayer& layer3, const TileLayer& layer4,
+                const TileLayer& layer5, const TileLayer& layer6, int32_t x, int32_t y, const LayerFlags& visible,
+                WorldScene& scene) {
+    scene.count = world_visit(map, x, y, scene.cells);
+    const std::array<const TileLayer*, LAYER_COUNT> layers{&map.layer1, &layer2, &layer3,
+                                                           &layer4, &layer5, &layer6};
+    for (int k = 0; k < scene.count; k++)
+        scene.tiles[k] = cell_tiles(layers, visible, scene.cells[k].index);
+    return scene.count;
+}
 
-void clear_and_draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& layer3,
-                          const TileLayer& layer4, const TileLayer& layer5, const TileLayer& layer6,
-                          int32_t x, int32_t y, const LayerFlags& visible) {
-    if (back_buffer == nullptr)
+void draw_world_scene(const WorldScene& scene, const SeenPlayers* players) {
+    if (scene.count == 0 || back_buffer == nullptr)
         return;
-    VisitedCell cells[MAP_CAPACITY];
-    const int count = world_visit(map, x, y, cells);
-    if (!layer1_covers(map, cells, count, visible))
-        clear_picture(back_buffer);
-    draw_world(map, layer2, layer3, layer4, layer5, layer6, x, y, visible);
+    // A cell whose tiles reach no pixel inside the clipping rectangle would
+    // draw nothing: its tiles are skipped, its players still drawn in order.
+    const BITMAP* b = back_buffer;
+    const int32_t cl = b->clip ? b->cl : 0, ct = b->clip ? b->ct : 0;
+    const int32_t cr = b->clip ? b->cr : b->w, cb = b->clip ? b->cb : b->h;
+    static bool touches[MAP_CAPACITY];  // scratch, filled anew by every call
+    for (int k = 0; k < scene.count; k++) {
+        const VisitedCell& c = scene.cells[k];
+        const CellTiles& t = scene.tiles[k];
+        touches[k] = int64_t{c.screen_x} < cr && int64_t{c.screen_x} + t.reach_w > cl &&
+                     int64_t{c.screen_y} < cb && int64_t{c.screen_y} + t.reach_h > ct;
+    }
+    acquire_bitmap(back_buffer);
+    for (int k = 0; k < scene.count; k++) {
+        const VisitedCell& c = scene.cells[k];
+        if (touches[k])
+            for (int layer : {0, 1, 2})
+                draw_tile(scene.tiles[k], layer, c.screen_x, c.screen_y);
+    }
+    for (int k = 0; k < scene.count; k++) {
+        const VisitedCell& c = scene.cells[k];
+        if (players != nullptr)
+            draw_seen_players(*players, c.screen_x, c.screen_y);
+        if (touches[k])
+            for (int layer : {3, 4})
+                draw_tile(scene.tiles[k], layer, c.screen_x, c.screen_y);
+    }
+    for (int k = 0; k < scene.count; k++) {
+        const VisitedCell& c = scene.cells[k];
+        if (touches[k])
+            draw_tile(scene.tiles[k], 5, c.screen_x, c.screen_y);
+    }
+    release_bitmap(back_buffer);
 }
 
 void draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& layer3,
                 const TileLayer& layer4, const TileLayer& layer5, const TileLayer& layer6,
                 int32_t x, int32_t y, const LayerFlags& visible) {
-    VisitedCell cells[MAP_CAPACITY];
-    const int count = world_visit(map, x, y, cells);
-    if (count == 0 || back_buffer == nullptr)
+    static WorldScene scene;  // scratch, filled anew by every call
+    if (back_buffer == nullptr ||
+        world_scene(map, layer2, layer3, layer4, layer5, layer6, x, y, visible, scene) == 0)
         return;
-    const std::array<const TileLayer*, LAYER_COUNT> layers{&map.layer1, &layer2, &layer3,
-                                                           &layer4, &layer5, &layer6};
-    static CellTiles tiles[MAP_CAPACITY];  // scratch, filled anew by every call
-    for (int k = 0; k < count; k++)
-        tiles[k] = cell_tiles(layers, visible, cells[k].index);
-
-    acquire_bitmap(back_buffer);
-    for (int k = 0; k < count; k++) {
-        const VisitedCell& c = cells[k];
-        for (int layer : {0, 1, 2})
-            draw_tile(tiles[k], layer, c.screen_x, c.screen_y);
-    }
-    for (int k = 0; k < count; k++) {
-        const VisitedCell& c = cells[k];
-        draw_cell_players(c.screen_x, c.screen_y);
-        for (int layer : {3, 4})
-            draw_tile(tiles[k], layer, c.screen_x, c.screen_y);
-    }
-    for (int k = 0; k < count; k++) {
-        const VisitedCell& c = cells[k];
-        draw_tile(tiles[k], 5, c.screen_x, c.screen_y);
-    }
-    release_bitmap(back_buffer);
+    const SeenPlayers players = seen_players();
+    draw_world_scene(scene, &players);
 }
 
-void draw_cell_players(int32_t sx, int32_t sy) {
+SeenPlayers seen_players() {
+    SeenPlayers s{};
     const PlayerRecord& local = player(1);
-    // Exactly one visited cell lies in this box while the player is on the map.
-    if (sx > 272 && sx <= 304 && sy > 192 && sy <= 224) {
-        if (editor_active == 1)
-            draw_item(global_data, ITEM_EDITOR_MARKER, EDITOR_MARKER_X, EDITOR_MARKER_Y);
-        else
-            draw_item(global_data, local.frame, LOCAL_PLAYER_X, LOCAL_PLAYER_Y, local.facing != DIR_RIGHT);
-    }
-    if (editor_active == 1)
-        return;
+    s.editor = editor_active == 1;
+    s.local_frame = local.frame;
+    s.local_mirrored = local.facing != DIR_RIGHT;
     const int32_t local_x = local.x, local_y = local.y;
     for (int n = 2; n <= PLAYER_COUNT; n++) {
         const PlayerRecord& remote = player(n);
-        if (remote.active != 1)
-            continue;
-        // Each field is read once: the network tick may change it meanwhile.
-        const int32_t px = (local_x - remote.x) + LOCAL_PLAYER_X;
-        const int32_t py = (local_y - remote.y) + LOCAL_PLAYER_Y;
-        if (py < sy && sy < py + CELL_SIZE)
-            draw_item(global_data, remote.frame, px, py, remote.facing != DIR_RIGHT);
+        SeenRemote& r = s.remote[n - 1];
+        r.active = remote.active == 1;
+        r.x = (local_x - remote.x) + LOCAL_PLAYER_X;
+        r.y = (local_y - remote.y) + LOCAL_PLAYER_Y;
+        r.frame = remote.frame;
+        r.mirrored = remote.facing != DIR_RIGHT;
+    }
+    return s;
+}
+
+void draw_cell_players(int32_t sx, int32_t sy) {
+    draw_seen_players(seen_players(), sx, sy);
+}
+
+void draw_seen_players(const SeenPlayers& players, int32_t sx, int32_t sy) {
+    // Exactly one visited cell lies in this box while the player is on the map.
+    if (sx > 272 && sx <= 304 && sy > 192 && sy <= 224) {
+        if (players.editor)
+            draw_item(global_data, ITEM_EDITOR_MARKER, EDITOR_MARKER_X, EDITOR_MARKER_Y);
+        else
+            draw_item(global_data, players.local_frame, LOCAL_PLAYER_X, LOCAL_PLAYER_Y, players.local_mirrored);
+    }
+    if (players.editor)
+        return;
+    for (int n = 2; n <= PLAYER_COUNT; n++) {
+        const SeenRemote& r = players.remote[n - 1];
+        if (r.active && r.y < sy && sy < r.y + CELL_SIZE)
+            draw_item(global_data, r.frame, r.x, r.y, r.mirrored);
     }
 }

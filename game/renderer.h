@@ -33,12 +33,60 @@ void draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& l
                 int32_t x, int32_t y, const LayerFlags& visible);
 
 // clear_bitmap of the back buffer, then draw_world; the clear is left out
-// when layer 1's tiles are sure to draw over every pixel of it.
+// when layer 1's tiles are sure to draw over every pixel of it. From the
+// second frame with the same view (tiles, layer flags, scroll) on, the
+// world's picture without players is kept (world_picture.cpp) and copied;
+// only the players' boxes are then drawn anew.
 void clear_and_draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& layer3,
                           const TileLayer& layer4, const TileLayer& layer5, const TileLayer& layer6,
                           int32_t x, int32_t y, const LayerFlags& visible);
+
+// The players as one frame draws them, each field read once: the network
+// tick writes remote records from the timer thread meanwhile.
+struct SeenRemote {
+    bool active;
+    int32_t x, y;  // screen position of the sprite
+    int32_t frame;
+    bool mirrored;
+};
+struct SeenPlayers {
+    bool editor;  // the editor marker instead of the local player, no remote players
+    int32_t local_frame;
+    bool local_mirrored;
+    SeenRemote remote[PLAYER_COUNT];  // players 1 to 8; [0] unused
+};
+SeenPlayers seen_players();
+
+// The six layers' tiles at one visited cell, which of them are drawn, and
+// how far right and down the drawn ones reach from the cell's corner.
+struct CellTiles {
+    int32_t tile[LAYER_COUNT];
+    bool drawn[LAYER_COUNT];
+    int32_t reach_w, reach_h;
+};
+
+// One frame's visit: the cells and their tiles.
+struct WorldScene {
+    int count;
+    VisitedCell cells[MAP_CAPACITY];
+    CellTiles tiles[MAP_CAPACITY];
+};
+
+// Fills `scene` for scroll position (x, y); returns its number of cells.
+int world_scene(const WorldMap& map, const TileLayer& layer2, const TileLayer& layer3, const TileLayer& layer4,
+                const TileLayer& layer5, const TileLayer& layer6, int32_t x, int32_t y, const LayerFlags& visible,
+                WorldScene& scene);
+
+// The three passes of draw_world over `scene` into the back buffer, with
+// `players` between the layers, or none when it is null. Cells whose tiles
+// lie wholly outside the back buffer's clipping rectangle are not drawn.
+void draw_world_scene(const WorldScene& scene, const SeenPlayers* players);
+
+// Whether layer 1's tiles in `scene` write every pixel of the back buffer.
+bool layer1_covers(const WorldScene& scene, const LayerFlags& visible);
 
 // The players drawn during the visit of the cell at screen position (sx, sy):
 // the local player (or the editor marker) at its one cell, and each active
 // remote player whose sprite row spans sy.
 void draw_cell_players(int32_t sx, int32_t sy);
+void draw_seen_players(const SeenPlayers& players, int32_t sx, int32_t sy);

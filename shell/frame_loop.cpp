@@ -12,6 +12,7 @@
 #include "game/present.h"
 #include "game/program.h"
 #include "game/renderer.h"
+#include "game/world_picture.h"
 #include "netplay/net_game.h"
 #include "netplay/network_tick.h"
 #include "shell/network_front.h"
@@ -147,6 +148,7 @@ void frame_loop_release() {
         destroy_bitmap(shown.scene);
     shown.scene = nullptr;
     shown.valid = false;
+    release_world_picture();
 }
 
 void run_frame_loop() {

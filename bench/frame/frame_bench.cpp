@@ -11,6 +11,7 @@
 #include "game/local_player.h"
 #include "game/program.h"
 #include "game/renderer.h"
+#include "game/world_picture.h"
 #include "tests/game/test_art.h"
 #include "world/world.h"
 
@@ -49,7 +50,10 @@ void one_frame() {
     blit(back_buffer, screen_copy, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }
 
-// Arguments: 0 the test pictures, 1 the project's datafiles; 0 unsorted, 1 sorted.
+// Arguments: 0 the test pictures, 1 the project's datafiles; 0 unsorted, 1
+// sorted; 0 the same view every frame (the kept world picture is copied and
+// only the players' boxes drawn), 1 the view scrolled a pixel every frame as
+// while walking (the world drawn whole).
 void BM_whole_frame(benchmark::State& state) {
     const BenchArt& art = state.range(0) == 0 ? test_art : project_art;
     if (art.tiles == nullptr || art.globals == nullptr) {
@@ -64,19 +68,27 @@ void BM_whole_frame(benchmark::State& state) {
         return;
     }
     fill_world();
+    const bool scrolling = state.range(2) == 1;
+    const int16_t x0 = player(1).x;
+    int step = 0;
     for (auto _ : state) {
+        if (scrolling)
+            player(1).x = static_cast<int16_t>(x0 - (step++ & 1));
         one_frame();
         benchmark::ClobberMemory();
     }
+    player(1).x = x0;
     release_items(tileset_data);
     release_items(global_data);
 }
 BENCHMARK(BM_whole_frame)
-    ->ArgNames({"project_data", "sorted"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"project_data", "sorted", "scrolling"})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // One part of the whole frame with the project's sorted datafiles: 0 the

@@ -4,7 +4,8 @@
 // tiles, the local and remote players in every depth case, mirrored or not,
 // the editor marker, hidden layers, the facing overlays, the console over the
 // world, and views scrolled to and past the map's edges; at 15 and 16 bits,
-// with made-up art and with the project's own datafiles.
+// with made-up art and with the project's own datafiles. The world's kept
+// picture against a whole drawing over sessions of such frames.
 #include "game/console.h"
 #include "game/draw_item.h"
 #include "game/frame_state.h"
@@ -12,6 +13,7 @@
 #include "game/local_player.h"
 #include "game/program.h"
 #include "game/renderer.h"
+#include "game/world_picture.h"
 #include "tests/data/loaded_datafile.h"
 #include "tests/support/headless.h"
 #include "world/cell_index.h"
@@ -366,6 +368,128 @@ TEST(FrameCompare, SortedItemsDrawTheSamePixelsWithTheProjectDatafiles) {
         ASSERT_GE(globals.count(), GLOBAL_ITEM_COUNT);
         compare_frames(tiles.data, globals.data, tiles.count(), depth);
     }
+}
+
+// One frame of a session through the kept world picture, and whether the
+// picture is drawn whole in it (the second frame of a view) or not (the
+// first, drawn straight, or a later one, copied).
+struct SessionStep {
+    const char* name;
+    void (*change)();
+    bool redrawn;
+};
+
+void move_remotes() {
+    for (int n = 2; n <= PLAYER_COUNT; n++) {
+        player(n).x = static_cast<int16_t>(player(n).x - 3);
+        player(n).y = static_cast<int16_t>(player(n).y + 5);
+        player(n).frame = static_cast<int16_t>(FRAME_STAND + (player(n).frame + 1) % 5);
+    }
+}
+
+// Draws every scene as a session of frames through clear_and_draw_world over
+// a back buffer of leftovers and compares each with clear_bitmap and
+// draw_world; the kept picture must also be copied where nothing it shows
+// changed, or the comparison would only compare whole drawings.
+void compare_kept_pictures(DATAFILE* tiles, DATAFILE* globals, int tile_count, int depth) {
+    headless_allegro(depth);
+    tileset_data = tiles;
+    global_data = globals;
+    back_buffer = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+    BITMAP* whole = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+    ASSERT_EQ(prepare_items(tiles), 0);
+    ASSERT_EQ(prepare_items(globals), 0);
+    world_reset();
+    game_setup();
+    static int32_t scroll_x, scroll_y;
+    static LayerFlags visible;
+    static int32_t changed_cell;
+    static int tiles_in_set;
+    tiles_in_set = tile_count;
+    auto still = [] {};
+    const SessionStep steps[] = {
+        {"the first frame", still, false},
+        {"the same view again", still, true},
+        {"remote players moved and stepped", move_remotes, false},
+        {"the local player turned and stepped",
+         [] {
+             player(1).facing = static_cast<int16_t>(player(1).facing == DIR_RIGHT ? DIR_LEFT : DIR_RIGHT);
+             player(1).frame = static_cast<int16_t>(FRAME_STAND + (player(1).frame + 2) % 5);
+         },
+         false},
+        {"a remote player joined, one left",
+         [] {
+             player(2).active = static_cast<int16_t>(player(2).active == 1 ? 0 : 1);
+             player(8).active = 1;
+         },
+         false},
+        {"a tile in view changed on layer 3",
+         [] { world_layer(3)[changed_cell] = (world_layer(3)[changed_cell] + 1) % tiles_in_set; }, false},
+        {"the same view again", still, true},
+        {"a tile in view changed on layer 6",
+         [] { world_layer(6)[changed_cell] = (world_layer(6)[changed_cell] + 2) % tiles_in_set; }, false},
+        {"layer 4 hidden", [] { visible[3] = visible[3] == 1 ? 0 : 1; }, false},
+        {"remote players moved", move_remotes, true},
+        {"layer 4 shown again", [] { visible[3] = visible[3] == 1 ? 0 : 1; }, false},
+        {"scrolled by a pixel", [] { scroll_x -= 1; }, false},
+        {"remote players moved", move_remotes, true},
+        {"scrolled by a cell", [] { scroll_y -= CELL_SIZE; }, false},
+        {"remote players moved", move_remotes, true},
+        {"still again", still, false},
+    };
+    uint32_t seed = 100;
+    for (const Scene& s : scenes()) {
+        fill_layers(tile_count, seed++, s.x, s.y);
+        draw_scene(s);  // sets the players and flags; the frame itself is not used
+        scroll_x = s.x;
+        scroll_y = s.y;
+        visible = s.visible;
+        changed_cell = cell_index(s.x, s.y, world_map.width, world_map.height) + 1;
+        for (const SessionStep& step : steps) {
+            SCOPED_TRACE(s.name + ", " + step.name + " at " + std::to_string(depth) + " bits");
+            step.change();
+            player(1).x = static_cast<int16_t>(scroll_x);
+            player(1).y = static_cast<int16_t>(scroll_y);
+            BITMAP* const kept_target = back_buffer;
+            back_buffer = whole;
+            clear_to_color(whole, makecol(1, 2, 3));
+            clear_bitmap(whole);
+            draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5), world_layer(6),
+                       scroll_x, scroll_y, visible);
+            back_buffer = kept_target;
+
+            const int draws_before = world_picture_draws();
+            clear_to_color(back_buffer, makecol(1, 2, 3));
+            clear_and_draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5),
+                                 world_layer(6), scroll_x, scroll_y, visible);
+            EXPECT_EQ(world_picture_draws() - draws_before, step.redrawn ? 1 : 0);
+            std::string where;
+            EXPECT_EQ(differing_pixels(whole, where), 0) << "first at " << where;
+        }
+    }
+    release_world_picture();
+    release_items(tiles);
+    release_items(globals);
+    destroy_bitmap(whole);
+    destroy_bitmap(back_buffer);
+    back_buffer = nullptr;
+    tileset_data = nullptr;
+    global_data = nullptr;
+    world_reset();
+}
+
+TEST(FrameCompare, TheKeptWorldPictureGivesWhatAWholeDrawingGivesWithMadeUpArt) {
+    for (int depth : {16, 15}) {
+        MaskedArt art(depth);
+        compare_kept_pictures(art.tiles(), art.globals(), ART_TILES, depth);
+    }
+}
+
+TEST(FrameCompare, TheKeptWorldPictureGivesWhatAWholeDrawingGivesWithTheProjectDatafiles) {
+    LoadedDatafile tiles("PLMdata.dat", 16), globals("PLMglobl.dat", 16);
+    ASSERT_NE(tiles.data, nullptr) << "build the datafiles first";
+    ASSERT_NE(globals.data, nullptr);
+    compare_kept_pictures(tiles.data, globals.data, tiles.count(), 16);
 }
 
 }  // namespace

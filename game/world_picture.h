@@ -1,0 +1,9 @@
+// The world's picture without players that clear_and_draw_world keeps
+// between frames.
+#pragma once
+
+// Frees the kept picture; the next frame draws the world whole.
+void release_world_picture();
+
+// How many times the kept picture has been drawn whole since start-up.
+int world_picture_draws();
