@@ -1,5 +1,5 @@
 #!/bin/sh
-# A whole game on 127.0.0.1: pelmira-server for 8 players and 7 bots walking
+# A whole game on 127.0.0.1: pelmira-server with 7 seats and 7 bots walking
 # squares, for SECONDS of play (default 30). Prints the server's CPU per
 # second of play, the bytes per second it sends each client and the rounds
 # per second each bot got. Then the same datagrams between 8 processes over
@@ -23,7 +23,7 @@ trap 'kill $(cat "$OUT"/pids 2>/dev/null) 2>/dev/null; rm -rf "$OUT"' EXIT INT T
 PORT=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 TICKS=$(getconf CLK_TCK)
 
-"$SERVER" --players 8 --port "$PORT" > "$OUT/server.txt" 2>&1 &
+"$SERVER" --players 7 --port "$PORT" > "$OUT/server.txt" 2>&1 &
 SERVER_PID=$!
 echo "$SERVER_PID" > "$OUT/pids"
 # Joining takes a few seconds (one accept poll a second); the bots run long
