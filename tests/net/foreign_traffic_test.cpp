@@ -6,6 +6,7 @@
 #include "tests/net/support/conn_pair.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"
+#include "tests/support/plain_udp.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,7 @@ NetChannel* channel_of(NetConn* conn) { return static_cast<ReliableConn*>(conn->
 // "127.0.0.1:port" for a channel bound to any address.
 std::string loopback(const NetChannel* chan) { return "127.0.0.1" + std::string(strchr(chan->local_address, ':')); }
 
-sockaddr_in socket_address(const std::string& text) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    const size_t colon = text.find(':');
-    inet_pton(AF_INET, text.substr(0, colon).c_str(), &address.sin_addr);
-    address.sin_port = htons(static_cast<uint16_t>(std::stoi(text.substr(colon + 1))));
-    return address;
-}
+using plain_udp::socket_address;
 
 // Packets no peer of these connections sends from this address: empty, too short,
 // too long for any buffer of the layer, look-alikes of every packet form,

@@ -8,6 +8,7 @@
 #include "net/internal/reliable.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"
+#include "tests/support/plain_udp.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,7 @@
 
 namespace {
 
-sockaddr_in socket_address(const std::string& text) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    const size_t colon = text.find(':');
-    inet_pton(AF_INET, text.substr(0, colon).c_str(), &address.sin_addr);
-    address.sin_port = htons(static_cast<uint16_t>(std::stoi(text.substr(colon + 1))));
-    return address;
-}
+using plain_udp::socket_address;
 
 std::string text_of(const sockaddr_in& address) {
     char host[INET_ADDRSTRLEN];

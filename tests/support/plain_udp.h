@@ -26,6 +26,12 @@ inline sockaddr_in socket_address(const std::string& host, int port) {
     return address;
 }
 
+// The same from "a.b.c.d:port".
+inline sockaddr_in socket_address(const std::string& host_port) {
+    const size_t colon = host_port.find(':');
+    return socket_address(host_port.substr(0, colon), std::stoi(host_port.substr(colon + 1)));
+}
+
 // A non-blocking UDP socket bound to host:port (0: the system picks).
 struct Plain {
     int sock = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
