@@ -121,7 +121,7 @@ editor=$(measure)
 # "GAME% ... FLOOR% ... RATIO x" of one state's "GAME FLOOR".
 line() {
     awk -v name="$1" -v m="$2" 'BEGIN { split(m, v, " ")
-        printf "  %-19s %6.2f%%   Allegro alone %6.2f%%   %5.2f x\n", name ":", v[1], v[2], v[2] > 0 ? v[1] / v[2] : 0 }'
+        printf "  %-19s %6.2f%%   Allegro alone %6.2f%%   %5.2f x\n", name ":", v[1], v[2], (v[2] > 0 ? v[1] / v[2] : 0) }'
 }
 printf 'idle CPU use, %% of one core over %s s each, the game beside Allegro alone (timer, keyboard,\n' "$seconds"
 printf 'mouse, window, doing nothing) in the same seconds, and the game as a multiple of it:\n'
