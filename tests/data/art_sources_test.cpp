@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <system_error>
 #include <string>
 
 #include <unistd.h>
@@ -21,10 +22,19 @@ namespace {
 // Each test runs as a process of its own, side by side with the others, so
 // each process writes in a folder named after its id: two tests writing
 // "map_palette.txt" must not read each other's half-written file.
-std::string temp_folder() {
+// The folder goes when the process ends, so runs leave nothing in /tmp.
+struct TempFolder {
     std::string dir = ::testing::TempDir() + "/art_tests_" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    return dir;
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+std::string temp_folder() {
+    static TempFolder folder;
+    std::filesystem::create_directories(folder.dir);
+    return folder.dir;
 }
 
 std::string write_temp(const std::string& name, const std::string& text) {
