@@ -33,10 +33,10 @@ void draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& l
                 int32_t x, int32_t y, const LayerFlags& visible);
 
 // clear_bitmap of the back buffer, then draw_world; the clear is left out
-// when layer 1's tiles are sure to draw over every pixel of it. From the
-// second frame with the same view (tiles, layer flags, scroll) on, the
-// world's picture without players is kept (world_picture.cpp) and copied;
-// only the players' boxes are then drawn anew.
+// when layer 1's tiles are sure to draw over every pixel of it. The world's
+// picture without players is kept between frames (world_picture.cpp): copied
+// while the view stays, moved with the view when it only scrolled, drawn
+// whole otherwise; only the players' boxes are then drawn anew.
 void clear_and_draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& layer3,
                           const TileLayer& layer4, const TileLayer& layer5, const TileLayer& layer6,
                           int32_t x, int32_t y, const LayerFlags& visible);

@@ -1,6 +1,7 @@
 // The world's picture without players, kept between frames: a frame whose
-// view shows the same tiles at the same places as the frame before copies it
-// and draws anew only the boxes where players are drawn.
+// view shows the same tiles at the same places as the frame before copies it;
+// a frame whose view only scrolled shifts it and draws the uncovered strips.
+// Either way only the boxes where players are drawn are then drawn anew.
 #include "game/draw_item.h"
 #include "game/program.h"
 #include "game/renderer.h"
@@ -12,7 +13,9 @@ namespace {
 
 struct KeptPicture {
     BITMAP* picture = nullptr;
+    BITMAP* spare = nullptr;  // the shifted picture is made here, then the two swap
     bool valid = false;
+    int32_t x = 0, y = 0;     // the scroll position it shows
     const BITMAP* target = nullptr;  // the back buffer it was drawn for
     const DATAFILE* tiles = nullptr;
     bool covered = false;
@@ -20,6 +23,7 @@ struct KeptPicture {
 };
 KeptPicture kept;
 int whole_draws = 0;
+int shifts = 0;
 
 bool same_tiles(const CellTiles& a, const CellTiles& b) {
     for (int k = 0; k < LAYER_COUNT; k++)
@@ -41,9 +45,19 @@ bool same_scene(const WorldScene& a, const WorldScene& b) {
     return true;
 }
 
-bool picture_fits() {
-    return kept.picture != nullptr && kept.picture->w == back_buffer->w && kept.picture->h == back_buffer->h &&
-           bitmap_color_depth(kept.picture) == bitmap_color_depth(back_buffer);
+bool fits(BITMAP* b) {
+    return b != nullptr && b->w == back_buffer->w && b->h == back_buffer->h &&
+           bitmap_color_depth(b) == bitmap_color_depth(back_buffer);
+}
+
+// Makes `b` a bitmap like the back buffer; false when there is no memory.
+bool make_fit(BITMAP*& b) {
+    if (fits(b))
+        return true;
+    if (b != nullptr)
+        destroy_bitmap(b);
+    b = create_bitmap_ex(bitmap_color_depth(back_buffer), back_buffer->w, back_buffer->h);
+    return b != nullptr;
 }
 
 // The box item `index` of the global datafile covers drawn at (x, y).
@@ -83,6 +97,83 @@ void draw_without_clear(const WorldScene& scene, bool covered, const SeenPlayers
     draw_world_scene(scene, players);
 }
 
+// A rectangle of the screen, x2 and y2 exclusive.
+struct Rect {
+    int64_t x1, y1, x2, y2;
+};
+
+bool cell_touches(const VisitedCell& c, const CellTiles& t, const Rect& r) {
+    return int64_t{c.screen_x} < r.x2 && int64_t{c.screen_x} + t.reach_w > r.x1 && int64_t{c.screen_y} < r.y2 &&
+           int64_t{c.screen_y} + t.reach_h > r.y1;
+}
+
+// The next cell of `scene` from `k` on whose tiles reach into `r`, or count.
+int next_touching(const WorldScene& scene, int k, const Rect& r) {
+    while (k < scene.count && !cell_touches(scene.cells[k], scene.tiles[k], r))
+        k++;
+    return k;
+}
+
+// Whether `now`, inside `r`, draws what `before` drew inside `r` moved by
+// (-dx, -dy): the same cells reach into the two rectangles, in the same
+// order, with the same tiles, each moved by (dx, dy). A pixel's colour
+// depends only on the tiles drawn over it and their order, so the pixels are
+// then the same; a tile edit, a changed layer flag or a cell that enters or
+// leaves the visit at the edge of the rectangle makes it false.
+bool same_when_moved(const WorldScene& before, const WorldScene& now, int64_t dx, int64_t dy, const Rect& r) {
+    const Rect was{r.x1 - dx, r.y1 - dy, r.x2 - dx, r.y2 - dy};
+    int j = next_touching(before, 0, was);
+    for (int k = next_touching(now, 0, r); k < now.count; k = next_touching(now, k + 1, r)) {
+        if (j == before.count)
+            return false;
+        const VisitedCell& p = before.cells[j];
+        const VisitedCell& q = now.cells[k];
+        if (p.index != q.index || int64_t{p.screen_x} + dx != q.screen_x || int64_t{p.screen_y} + dy != q.screen_y ||
+            !same_tiles(before.tiles[j], now.tiles[k]))
+            return false;
+        j = next_touching(before, j + 1, was);
+    }
+    return j == before.count;
+}
+
+// Draws the part of the world inside `r` into the back buffer (the clear
+// included), clipped to it.
+void draw_inside(const WorldScene& scene, bool covered, const Rect& r) {
+    if (r.x1 >= r.x2 || r.y1 >= r.y2)
+        return;
+    set_clip_rect(back_buffer, static_cast<int>(r.x1), static_cast<int>(r.y1), static_cast<int>(r.x2 - 1),
+                  static_cast<int>(r.y2 - 1));
+    draw_without_clear(scene, covered, nullptr);
+}
+
+// Makes the kept picture that of `scene` at (x, y) by moving what it shows
+// and drawing only the strips it did not show; false, the picture untouched,
+// when the view moved by a screen or more or the moved part would differ.
+bool shift_kept(const WorldScene& scene, bool covered, int32_t x, int32_t y) {
+    const int64_t w = kept.picture->w, h = kept.picture->h;
+    const int64_t dx = int64_t{x} - kept.x, dy = int64_t{y} - kept.y;
+    if (dx <= -w || dx >= w || dy <= -h || dy >= h)
+        return false;
+    const Rect moved{std::max<int64_t>(0, dx), std::max<int64_t>(0, dy), std::min(w, w + dx), std::min(h, h + dy)};
+    if (!same_when_moved(kept.scene, scene, dx, dy, moved) || !make_fit(kept.spare))
+        return false;
+    blit(kept.picture, kept.spare, static_cast<int>(moved.x1 - dx), static_cast<int>(moved.y1 - dy),
+         static_cast<int>(moved.x1), static_cast<int>(moved.y1), static_cast<int>(moved.x2 - moved.x1),
+         static_cast<int>(moved.y2 - moved.y1));
+    BITMAP* const target = back_buffer;
+    back_buffer = kept.spare;
+    // The columns left or right of the moved part over the whole height, then
+    // the rows above or below it over its width.
+    draw_inside(scene, covered, {0, 0, moved.x1, h});
+    draw_inside(scene, covered, {moved.x2, 0, w, h});
+    draw_inside(scene, covered, {moved.x1, 0, moved.x2, moved.y1});
+    draw_inside(scene, covered, {moved.x1, moved.y2, moved.x2, h});
+    set_clip_rect(kept.spare, 0, 0, static_cast<int>(w - 1), static_cast<int>(h - 1));
+    back_buffer = target;
+    std::swap(kept.picture, kept.spare);
+    return true;
+}
+
 }  // namespace
 
 void clear_and_draw_world(const WorldMap& map, const TileLayer& layer2, const TileLayer& layer3,
@@ -103,33 +194,30 @@ void clear_and_draw_world(const WorldMap& map, const TileLayer& layer2, const Ti
         draw_without_clear(scene, covered, &players);
         return;
     }
-    // A view seen for the first time is drawn straight into the back buffer:
-    // while walking the view changes every frame and a kept picture would
-    // only cost a copy. The picture is drawn when the same view comes again.
-    if (kept.target != target || kept.tiles != tileset_data || kept.covered != covered ||
-        !same_scene(kept.scene, scene)) {
-        kept.valid = false;
+    const bool reusable = kept.valid && kept.target == target && kept.tiles == tileset_data && fits(kept.picture);
+    if (!reusable || !same_scene(kept.scene, scene)) {
+        if (reusable && shift_kept(scene, covered, x, y)) {
+            shifts++;
+        } else {
+            // Anything else new (a tile, a layer flag, the tile set, a jump of
+            // a screen or more) draws the picture whole.
+            kept.valid = false;
+            if (!make_fit(kept.picture)) {
+                draw_without_clear(scene, covered, &players);
+                return;
+            }
+            whole_draws++;
+            back_buffer = kept.picture;
+            draw_without_clear(scene, covered, nullptr);
+            back_buffer = target;
+            kept.valid = true;
+            kept.target = target;
+            kept.tiles = tileset_data;
+        }
         kept.scene = scene;
-        kept.target = target;
-        kept.tiles = tileset_data;
         kept.covered = covered;
-        draw_without_clear(scene, covered, &players);
-        return;
-    }
-    if (!kept.valid) {
-        if (!picture_fits()) {
-            release_world_picture();
-            kept.picture = create_bitmap_ex(bitmap_color_depth(target), target->w, target->h);
-        }
-        if (kept.picture == nullptr) {
-            draw_without_clear(scene, covered, &players);
-            return;
-        }
-        whole_draws++;
-        back_buffer = kept.picture;
-        draw_without_clear(scene, covered, nullptr);
-        back_buffer = target;
-        kept.valid = true;
+        kept.x = x;
+        kept.y = y;
     }
     blit(kept.picture, target, 0, 0, 0, 0, target->w, target->h);
     // Each player's box drawn anew from the start: its pixels are then those
@@ -145,12 +233,18 @@ void clear_and_draw_world(const WorldMap& map, const TileLayer& layer2, const Ti
 }
 
 void release_world_picture() {
-    if (kept.picture != nullptr)
-        destroy_bitmap(kept.picture);
-    kept.picture = nullptr;
+    for (BITMAP** b : {&kept.picture, &kept.spare}) {
+        if (*b != nullptr)
+            destroy_bitmap(*b);
+        *b = nullptr;
+    }
     kept.valid = false;
 }
 
 int world_picture_draws() {
     return whole_draws;
+}
+
+int world_picture_shifts() {
+    return shifts;
 }

@@ -5,7 +5,8 @@
 #include "game/present.h"
 #include "game/program.h"
 #include "net/netlib.h"
-#include "netplay/network_tick.h"
+#include "shell/program_tick.h"
+#include "ui/pointer_step.h"
 #include "ui/press_latch.h"
 
 void shut_down() {
@@ -19,7 +20,8 @@ void shut_down() {
     destroy_bitmap(back_buffer);
     back_buffer = nullptr;
     // No tick may run on the timer thread once the library has stopped.
-    remove_int(network_tick);
+    pointer_step_use(false);
+    remove_int(program_tick);
     // Closes every connection and channel and stops every started driver.
     netlib_stop();
     latch_remove();

@@ -12,6 +12,8 @@
 #include "shell/display_hint.h"
 #include "shell/network_settings.h"
 #include "shell/player_folder.h"
+#include "shell/program_tick.h"
+#include "ui/pointer_step.h"
 #include "ui/press_latch.h"
 #include "world/movement.h"
 
@@ -149,7 +151,8 @@ int start_up(const GamePaths& paths) {
     if (install_int(frame_timer_tick, FRAME_PERIOD_MS) != 0)
         return fail("Error installing frame timer!");
     // The network tick every 10 ms; it does nothing while no game runs.
-    if (install_int(network_tick, NETWORK_TICK_PERIOD_MS) != 0)
+    if (install_int(program_tick, NETWORK_TICK_PERIOD_MS) != 0)
         return fail("Error installing network timer!");
+    pointer_step_use(true);
     return 0;
 }

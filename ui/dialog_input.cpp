@@ -3,6 +3,7 @@
 #include "ui/dialog_input.h"
 
 #include "ui/dialog_context.h"
+#include "ui/pointer_step.h"
 #include "ui/press_latch.h"
 
 namespace {
@@ -21,7 +22,7 @@ int allegro_keypressed() { return keypressed() ? 1 : 0; }
 int allegro_readkey() { return readkey(); }
 void allegro_clear_keybuf() { clear_keybuf(); }
 
-void allegro_show_pointer(int shown) { show_mouse(shown ? screen : nullptr); }
+void allegro_show_pointer(int shown) { show_pointer_in_step(shown ? screen : nullptr); }
 
 void allegro_present(BITMAP* picture) {
     if (picture != nullptr && screen != nullptr)

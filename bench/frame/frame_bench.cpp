@@ -51,9 +51,11 @@ void one_frame() {
 }
 
 // Arguments: 0 the test pictures, 1 the project's datafiles; 0 unsorted, 1
-// sorted; 0 the same view every frame (the kept world picture is copied and
-// only the players' boxes drawn), 1 the view scrolled a pixel every frame as
-// while walking (the world drawn whole).
+// sorted; the view: 0 the same every frame (the kept world picture is copied
+// and only the players' boxes drawn), 1 scrolled a pixel every frame, back
+// and forth, 2 walking diagonally a step of 6 pixels every frame, 16 steps
+// one way and 16 back, across cells (the kept picture moved with the view
+// and the uncovered strips drawn).
 void BM_whole_frame(benchmark::State& state) {
     const BenchArt& art = state.range(0) == 0 ? test_art : project_art;
     if (art.tiles == nullptr || art.globals == nullptr) {
@@ -68,16 +70,23 @@ void BM_whole_frame(benchmark::State& state) {
         return;
     }
     fill_world();
-    const bool scrolling = state.range(2) == 1;
-    const int16_t x0 = player(1).x;
+    const int view = static_cast<int>(state.range(2));
+    const int16_t x0 = player(1).x, y0 = player(1).y;
     int step = 0;
     for (auto _ : state) {
-        if (scrolling)
+        if (view == 1) {
             player(1).x = static_cast<int16_t>(x0 - (step++ & 1));
+        } else if (view == 2) {
+            const int k = step++ % 32;
+            const int along = 6 * (k < 16 ? k : 32 - k);
+            player(1).x = static_cast<int16_t>(x0 - along);
+            player(1).y = static_cast<int16_t>(y0 - along);
+        }
         one_frame();
         benchmark::ClobberMemory();
     }
     player(1).x = x0;
+    player(1).y = y0;
     release_items(tileset_data);
     release_items(global_data);
 }
@@ -89,6 +98,7 @@ BENCHMARK(BM_whole_frame)
     ->Args({1, 0, 0})
     ->Args({1, 1, 0})
     ->Args({1, 1, 1})
+    ->Args({1, 1, 2})
     ->Unit(benchmark::kMicrosecond);
 
 // One part of the whole frame with the project's sorted datafiles: 0 the

@@ -20,25 +20,9 @@
 
 namespace {
 
-const Rgb WHITE{255, 255, 255};
-
 class DialogsE2E : public GameE2E {
 protected:
     bool running(GameSession& game) { return game.process().running(); }
-
-    // Waits (at most `timeout_ms`) until the frame shows, or until it is gone.
-    bool shows(GameSession& game, ScreenFrame frame, bool shown = true, int timeout_ms = 5000) {
-        LiveScreen live(xvfb_->framebuffer_path());
-        return wait_until([&] { return frame_shown(live, frame) == shown; }, [&] { return running(game); },
-                          timeout_ms);
-    }
-
-    // Waits (at most 5 s) until the field text at `at` reads `text`.
-    bool field_reads(GameSession& game, ScreenPoint at, const std::string& text) {
-        LiveScreen live(xvfb_->framebuffer_path());
-        return wait_until([&] { return text_mismatches(live, at.x, at.y, text, WHITE, FIELD_CHARS) == 0; },
-                          [&] { return running(game); }, 5000);
-    }
 
     // Presses a key once and waits for the dialog.
     bool open_with(GameSession& game, const char* keysym, ScreenFrame frame) {

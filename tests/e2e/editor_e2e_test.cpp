@@ -97,24 +97,11 @@ class EditorE2E : public GameE2E {
 protected:
     bool running() { return game_->process().running(); }
 
-    // Waits (at most `timeout_ms`) until the frame shows, or until it is gone.
+    // The fixture's waits, on this test's game.
     bool shows(ScreenFrame frame, bool shown = true, int timeout_ms = 5000) {
-        LiveScreen live(xvfb_->framebuffer_path());
-        return wait_until([&] { return frame_shown(live, frame) == shown; }, [&] { return running(); },
-                          timeout_ms);
+        return GameE2E::shows(*game_, frame, shown, timeout_ms);
     }
-
-    // Clicks and parks the pointer; `hold_ms` as click_at takes it.
-    bool click(ScreenPoint at, int hold_ms = 50) {
-        return click_at(display(), at.x, at.y, hold_ms) && move_pointer(display(), PARK_X, PARK_Y);
-    }
-
-    bool field_reads(ScreenPoint at, const std::string& text) {
-        LiveScreen live(xvfb_->framebuffer_path());
-        return wait_until(
-            [&] { return text_mismatches(live, at.x, at.y, text, Rgb{255, 255, 255}, FIELD_CHARS) == 0; },
-            [&] { return running(); }, 5000);
-    }
+    bool field_reads(ScreenPoint at, const std::string& text) { return GameE2E::field_reads(*game_, at, text); }
 
     // Opens a file prompt with `button`, types `name` and confirms; the
     // prompt has gone and the panel under it is back when this returns true.

@@ -6,6 +6,7 @@
 // and PLM_FIXTURE_DIR.
 #pragma once
 
+#include "tests/e2e/dialog_frames.h"
 #include "tests/e2e/fixture_colours.h"
 #include "tests/e2e/font_text.h"
 #include "tests/e2e/game_session.h"
@@ -119,6 +120,28 @@ protected:
             return false;
         return wait_until([&] { return near(live.at(280, 5), FIXTURE_CONSOLE_COLOUR); },
                           [&] { return game.process().running(); }, 3000);
+    }
+
+    // Waits (at most `timeout_ms`, while `game` runs) until the frame shows,
+    // or until it is gone.
+    bool shows(GameSession& game, ScreenFrame frame, bool shown = true, int timeout_ms = 5000) {
+        LiveScreen live(xvfb_->framebuffer_path());
+        return wait_until([&] { return frame_shown(live, frame) == shown; },
+                          [&] { return game.process().running(); }, timeout_ms);
+    }
+
+    // Waits (at most 5 s, while `game` runs) until the field text at `at`
+    // reads `text`.
+    bool field_reads(GameSession& game, ScreenPoint at, const std::string& text) {
+        LiveScreen live(xvfb_->framebuffer_path());
+        return wait_until(
+            [&] { return text_mismatches(live, at.x, at.y, text, Rgb{255, 255, 255}, FIELD_CHARS) == 0; },
+            [&] { return game.process().running(); }, 5000);
+    }
+
+    // Clicks and parks the pointer; `hold_ms` as click_at takes it.
+    bool click(ScreenPoint at, int hold_ms = 50) {
+        return click_at(display(), at.x, at.y, hold_ms) && move_pointer(display(), PARK_X, PARK_Y);
     }
 
     Screenshot shot() {

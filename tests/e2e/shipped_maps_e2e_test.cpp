@@ -43,18 +43,11 @@ class ShippedMapsE2E : public GameE2E {
 protected:
     bool running() { return game_->process().running(); }
 
+    // The fixture's waits, on this test's game.
     bool shows(ScreenFrame frame, bool shown = true, int timeout_ms = 5000) {
-        LiveScreen live(xvfb_->framebuffer_path());
-        return wait_until([&] { return frame_shown(live, frame) == shown; }, [&] { return running(); },
-                          timeout_ms);
+        return GameE2E::shows(*game_, frame, shown, timeout_ms);
     }
-    bool click(ScreenPoint at) { return click_at(display(), at.x, at.y) && move_pointer(display(), PARK_X, PARK_Y); }
-    bool field_reads(ScreenPoint at, const std::string& text) {
-        LiveScreen live(xvfb_->framebuffer_path());
-        return wait_until(
-            [&] { return text_mismatches(live, at.x, at.y, text, Rgb{255, 255, 255}, FIELD_CHARS) == 0; },
-            [&] { return running(); }, 5000);
-    }
+    bool field_reads(ScreenPoint at, const std::string& text) { return GameE2E::field_reads(*game_, at, text); }
 
     // Past the start menu into frames of the map, whatever the map shows.
     std::string reach_play_on(GameSession& game) {

@@ -370,13 +370,20 @@ TEST(FrameCompare, SortedItemsDrawTheSamePixelsWithTheProjectDatafiles) {
     }
 }
 
-// One frame of a session through the kept world picture, and whether the
-// picture is drawn whole in it (the second frame of a view) or not (the
-// first, drawn straight, or a later one, copied).
+// What a frame of a session does with the kept world picture: copies it (the
+// view stayed, the tiles too); for a scroll (MOVED), shifts it with the view
+// and draws the uncovered strips unless a cell enters or leaves the visit
+// inside the moved part (at the map's edges, with tiles larger than a cell),
+// where it draws it whole; for a change of tiles or layer flags (CHANGED),
+// draws it whole unless the change reaches no pixel of the screen (a view
+// off the map), where it shifts it by nothing.
+enum class Kept { COPIED, WHOLE, MOVED, CHANGED };
+
+// One frame of a session through the kept world picture.
 struct SessionStep {
     const char* name;
     void (*change)();
-    bool redrawn;
+    Kept kept;
 };
 
 void move_remotes() {
@@ -408,35 +415,84 @@ void compare_kept_pictures(DATAFILE* tiles, DATAFILE* globals, int tile_count, i
     tiles_in_set = tile_count;
     auto still = [] {};
     const SessionStep steps[] = {
-        {"the first frame", still, false},
-        {"the same view again", still, true},
-        {"remote players moved and stepped", move_remotes, false},
+        {"the first frame", still, Kept::WHOLE},
+        {"the same view again", still, Kept::COPIED},
+        {"remote players moved and stepped", move_remotes, Kept::COPIED},
         {"the local player turned and stepped",
          [] {
              player(1).facing = static_cast<int16_t>(player(1).facing == DIR_RIGHT ? DIR_LEFT : DIR_RIGHT);
              player(1).frame = static_cast<int16_t>(FRAME_STAND + (player(1).frame + 2) % 5);
          },
-         false},
+         Kept::COPIED},
         {"a remote player joined, one left",
          [] {
              player(2).active = static_cast<int16_t>(player(2).active == 1 ? 0 : 1);
              player(8).active = 1;
          },
-         false},
+         Kept::COPIED},
         {"a tile in view changed on layer 3",
-         [] { world_layer(3)[changed_cell] = (world_layer(3)[changed_cell] + 1) % tiles_in_set; }, false},
-        {"the same view again", still, true},
+         [] { world_layer(3)[changed_cell] = (world_layer(3)[changed_cell] + 1) % tiles_in_set; }, Kept::CHANGED},
+        {"the same view again", still, Kept::COPIED},
         {"a tile in view changed on layer 6",
-         [] { world_layer(6)[changed_cell] = (world_layer(6)[changed_cell] + 2) % tiles_in_set; }, false},
-        {"layer 4 hidden", [] { visible[3] = visible[3] == 1 ? 0 : 1; }, false},
-        {"remote players moved", move_remotes, true},
-        {"layer 4 shown again", [] { visible[3] = visible[3] == 1 ? 0 : 1; }, false},
-        {"scrolled by a pixel", [] { scroll_x -= 1; }, false},
-        {"remote players moved", move_remotes, true},
-        {"scrolled by a cell", [] { scroll_y -= CELL_SIZE; }, false},
-        {"remote players moved", move_remotes, true},
-        {"still again", still, false},
+         [] { world_layer(6)[changed_cell] = (world_layer(6)[changed_cell] + 2) % tiles_in_set; }, Kept::CHANGED},
+        {"layer 4 hidden", [] { visible[3] = visible[3] == 1 ? 0 : 1; }, Kept::CHANGED},
+        {"remote players moved", move_remotes, Kept::COPIED},
+        {"layer 4 shown again", [] { visible[3] = visible[3] == 1 ? 0 : 1; }, Kept::CHANGED},
+        {"scrolled by a pixel", [] { scroll_x -= 1; }, Kept::MOVED},
+        {"remote players moved", move_remotes, Kept::COPIED},
+        {"scrolled by a cell", [] { scroll_y -= CELL_SIZE; }, Kept::MOVED},
+        {"remote players moved", move_remotes, Kept::COPIED},
+        {"still again", still, Kept::COPIED},
+        {"walking right, a pixel", [] { scroll_x -= 1; }, Kept::MOVED},
+        {"walking right, a pixel", [] { scroll_x -= 1; }, Kept::MOVED},
+        {"walking left, a pixel, players moving",
+         [] {
+             scroll_x += 1;
+             move_remotes();
+         },
+         Kept::MOVED},
+        {"walking up, a pixel", [] { scroll_y += 1; }, Kept::MOVED},
+        {"a few pixels diagonally, down and right",
+         [] {
+             scroll_x -= 3;
+             scroll_y -= 2;
+         },
+         Kept::MOVED},
+        {"a few pixels diagonally, up and left",
+         [] {
+             scroll_x += 5;
+             scroll_y += 4;
+         },
+         Kept::MOVED},
+        {"a tile in view changed while scrolling",
+         [] {
+             world_layer(2)[changed_cell] = (world_layer(2)[changed_cell] + 1) % tiles_in_set;
+             scroll_x -= 1;
+         },
+         Kept::CHANGED},
+        {"layer 6 hidden while scrolling",
+         [] {
+             visible[5] = visible[5] == 1 ? 0 : 1;
+             scroll_y -= 1;
+         },
+         Kept::CHANGED},
+        {"layer 6 shown, the same view", [] { visible[5] = visible[5] == 1 ? 0 : 1; }, Kept::CHANGED},
+        {"scrolled by a cell diagonally", [] {
+             scroll_x += CELL_SIZE;
+             scroll_y += CELL_SIZE;
+         },
+         Kept::MOVED},
+        {"scrolled by more than a screen", [] { scroll_x -= SCREEN_W_PX + 60; }, Kept::WHOLE},
+        {"scrolled back by just under a screen", [] { scroll_x += SCREEN_W_PX - 1; }, Kept::MOVED},
+        {"scrolled by exactly a screen down", [] { scroll_y -= SCREEN_H_PX; }, Kept::WHOLE},
+        {"scrolled back, up and left by one pixel less", [] {
+             scroll_x += 61;
+             scroll_y += SCREEN_H_PX - 1;
+         },
+         Kept::MOVED},
+        {"still again", still, Kept::COPIED},
     };
+    int moves = 0, moved_shifted = 0, changes = 0, changed_drawn = 0;
     uint32_t seed = 100;
     for (const Scene& s : scenes()) {
         fill_layers(tile_count, seed++, s.x, s.y);
@@ -458,15 +514,35 @@ void compare_kept_pictures(DATAFILE* tiles, DATAFILE* globals, int tile_count, i
                        scroll_x, scroll_y, visible);
             back_buffer = kept_target;
 
-            const int draws_before = world_picture_draws();
+            const int draws_before = world_picture_draws(), shifts_before = world_picture_shifts();
             clear_to_color(back_buffer, makecol(1, 2, 3));
             clear_and_draw_world(world_map, world_layer(2), world_layer(3), world_layer(4), world_layer(5),
                                  world_layer(6), scroll_x, scroll_y, visible);
-            EXPECT_EQ(world_picture_draws() - draws_before, step.redrawn ? 1 : 0);
+            const int drawn = world_picture_draws() - draws_before;
+            const int shifted = world_picture_shifts() - shifts_before;
+            switch (step.kept) {
+            case Kept::COPIED: EXPECT_EQ(drawn + shifted, 0); break;
+            case Kept::WHOLE: EXPECT_EQ(drawn, 1); EXPECT_EQ(shifted, 0); break;
+            case Kept::MOVED:
+                EXPECT_EQ(drawn + shifted, 1);
+                moves++;
+                moved_shifted += shifted;
+                break;
+            case Kept::CHANGED:
+                EXPECT_EQ(drawn + shifted, 1);
+                changes++;
+                changed_drawn += drawn;
+                break;
+            }
             std::string where;
             EXPECT_EQ(differing_pixels(whole, where), 0) << "first at " << where;
         }
     }
+    // Most scrolls must shift the picture, or the sessions would only compare
+    // whole drawings; most changes must draw it whole, or the check that
+    // lets a shift through would not have been tried on a change.
+    EXPECT_GE(moved_shifted * 4, moves * 3) << moved_shifted << " of " << moves << " scrolls shifted";
+    EXPECT_GE(changed_drawn * 4, changes * 3) << changed_drawn << " of " << changes << " changes drawn whole";
     release_world_picture();
     release_items(tiles);
     release_items(globals);
