@@ -19,7 +19,9 @@ RELAY=$BUILD/bench/server/plm_udp_relay
 [ -x "$SERVER" ] && [ -x "$BOT" ] && [ -x "$RELAY" ] ||
     { echo "build pelmira-server, pelmira-bot and plm_udp_relay first" >&2; exit 2; }
 OUT=$(mktemp -d /tmp/plm_server_bench_XXXXXX)
-trap 'kill $(cat "$OUT"/pids 2>/dev/null) 2>/dev/null; rm -rf "$OUT"' EXIT INT TERM
+# Under set -e a failing command in the trap ends the script with its status:
+# most of the pids have already exited by then, so kill's refusal is expected.
+trap 'kill $(cat "$OUT"/pids 2>/dev/null) 2>/dev/null || true; rm -rf "$OUT"' EXIT INT TERM
 PORT=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 TICKS=$(getconf CLK_TCK)
 
