@@ -12,6 +12,9 @@ namespace {
 
 constexpr size_t ENET_WINDOW = 16;
 constexpr int ENET_BUFFER = 2048;
+constexpr enet_uint32 ENET_TIMEOUT_RESENDS = 1024;
+constexpr enet_uint32 ENET_TIMEOUT_MIN_MS = 60000;
+constexpr enet_uint32 ENET_TIMEOUT_MAX_MS = 120000;
 
 // One ENet host with at most one peer; the host goes when the record does.
 class EnetSide : public BenchTransport {
@@ -102,6 +105,13 @@ private:
                 return false;
             if (result > 0 && event.type == ENET_EVENT_TYPE_CONNECT) {
                 peer_ = event.peer;
+                // By default ENet drops a peer once a reliable packet's resend
+                // wait has grown to 32 times its first and 5 s have passed,
+                // which 20 % loss reaches within a few hundred round trips.
+                // Measured on the library's terms instead (it keeps a peer
+                // that still answers): the bench's own wait bound ends a run
+                // that is stuck.
+                enet_peer_timeout(peer_, ENET_TIMEOUT_RESENDS, ENET_TIMEOUT_MIN_MS, ENET_TIMEOUT_MAX_MS);
                 // The other side's connect event waits for our acknowledgement,
                 // and this host is not serviced again until its first segment.
                 enet_host_flush(host_);
