@@ -5,6 +5,7 @@
 #include "netplay/discovery_search.h"
 #include "netplay/game_discovery.h"
 #include "netplay/network_session.h"
+#include "netplay/network_timer.h"
 #include "netplay/setup_choices.h"
 #include "ui/dialog_input.h"
 #include "ui/dialog_runner.h"
@@ -266,6 +267,8 @@ void network_setup_run(const SetupHooks& hooks) {
     const int result = address[0] != '\0' ? join_network_game(DRIVER_ID_WINSOCK_WIN, address, net_game, hooks)
                                            : serve_game(hooks);
     if (result == SETUP_OK) {
+        // The game runs from now on, also while the notice is up.
+        network_timer_follow(true);
         setup_tell(hooks, NOTICE_CONNECTED);
         return;
     }

@@ -15,6 +15,7 @@
 #include "game/world_picture.h"
 #include "netplay/net_game.h"
 #include "netplay/network_tick.h"
+#include "netplay/network_timer.h"
 #include "shell/network_front.h"
 #include "shell/pause_menu.h"
 #include "shell/quit_game.h"
@@ -163,6 +164,9 @@ void run_frame_loop() {
         // Besides the 10 ms timer, once per frame during a network game.
         if (net_player_count != 0)
             network_tick();
+        // The 10 ms timer runs while a game runs; the first frame after its
+        // end removes it.
+        network_timer_follow(net_player_count != 0);
         wait_for_frame();
         // A frame left out leaves the last picture in the back buffer.
         if (drawn == 1 || present_wanted())

@@ -5,8 +5,7 @@
 #include "game/present.h"
 #include "game/program.h"
 #include "net/netlib.h"
-#include "shell/program_tick.h"
-#include "ui/pointer_step.h"
+#include "netplay/network_timer.h"
 #include "ui/press_latch.h"
 
 void shut_down() {
@@ -20,8 +19,7 @@ void shut_down() {
     destroy_bitmap(back_buffer);
     back_buffer = nullptr;
     // No tick may run on the timer thread once the library has stopped.
-    pointer_step_use(false);
-    remove_int(program_tick);
+    network_timer_use(false);
     // Closes every connection and channel and stops every started driver.
     netlib_stop();
     latch_remove();

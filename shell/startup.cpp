@@ -7,13 +7,11 @@
 #include "game/present.h"
 #include "game/program.h"
 #include "net/netlib.h"
-#include "netplay/network_tick.h"
+#include "netplay/network_timer.h"
 #include "os/stop_signals.h"
 #include "shell/display_hint.h"
 #include "shell/network_settings.h"
 #include "shell/player_folder.h"
-#include "shell/program_tick.h"
-#include "ui/pointer_step.h"
 #include "ui/press_latch.h"
 #include "world/movement.h"
 
@@ -150,9 +148,8 @@ int start_up(const GamePaths& paths) {
     // the frame loop, which asks for its first one at once.
     if (install_int(frame_timer_tick, FRAME_PERIOD_MS) != 0)
         return fail("Error installing frame timer!");
-    // The network tick every 10 ms; it does nothing while no game runs.
-    if (install_int(program_tick, NETWORK_TICK_PERIOD_MS) != 0)
+    // The network tick's 10 ms timer, installed while a network game runs.
+    if (network_timer_use(true) != 0)
         return fail("Error installing network timer!");
-    pointer_step_use(true);
     return 0;
 }
