@@ -8,6 +8,7 @@
 #include "net/internal/reliable.h"
 #include "tests/net/support/net_fixture.h"
 #include "tests/net/support/raw_peer.h"
+#include "tests/support/open_descriptors.h"
 #include "tests/support/plain_udp.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -103,16 +103,6 @@ int poll_connect(NetConn* client, int polls = 1) {
         result = conn_check_connect(client);
     }
     return result;
-}
-
-int open_descriptors() {
-    int n = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir))
-            n++;
-        closedir(dir);
-    }
-    return n;
 }
 
 class OtherAddressTest : public NetTest {

@@ -11,6 +11,7 @@
 #include "netplay/network_setup.h"
 #include "netplay/seat_sources.h"
 #include "netplay/seat_taking.h"
+#include "tests/support/open_descriptors.h"
 #include "tests/support/plain_udp.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <sys/socket.h>
@@ -37,16 +37,6 @@ using plain_udp::socket_address;
 int free_port() {
     Plain probe("127.0.0.1");
     return probe.port();
-}
-
-int open_descriptors() {
-    int n = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir))
-            n++;
-        closedir(dir);
-    }
-    return n;
 }
 
 long resident_kb() {
