@@ -3,7 +3,7 @@
 #include "ui/dialog_input.h"
 
 #include "ui/dialog_context.h"
-#include "ui/pointer_step.h"
+#include "ui/drawn_pointer.h"
 #include "ui/press_latch.h"
 
 namespace {
@@ -22,7 +22,7 @@ int allegro_keypressed() { return keypressed() ? 1 : 0; }
 int allegro_readkey() { return readkey(); }
 void allegro_clear_keybuf() { clear_keybuf(); }
 
-void allegro_show_pointer(int shown) { show_pointer_in_step(shown ? screen : nullptr); }
+void allegro_show_pointer(int shown) { show_drawn_pointer(shown ? screen : nullptr); }
 
 void allegro_present(BITMAP* picture) {
     if (picture != nullptr && screen != nullptr)
@@ -30,6 +30,14 @@ void allegro_present(BITMAP* picture) {
 }
 
 void allegro_sleep(int ms) { rest(ms > 0 ? static_cast<unsigned>(ms) : 0u); }
+
+// The drawn pointer follows the mouse as the wait begins and ends; a move
+// ends the wait (latch_move), and a pass ends in a wait again.
+void allegro_wait_input(std::uint32_t seen, int ms) {
+    drawn_pointer_follow();
+    latch_wait(seen, ms);
+    drawn_pointer_follow();
+}
 
 BITMAP* allegro_create_bitmap(int w, int h) { return create_bitmap(w, h); }
 
@@ -42,7 +50,7 @@ const DialogInput* current = &ALLEGRO_DIALOG_INPUT;
 const DialogInput ALLEGRO_DIALOG_INPUT = {
     allegro_mouse_x,      allegro_mouse_y,      allegro_mouse_b, allegro_key_down,
     allegro_keypressed,   allegro_readkey,      allegro_clear_keybuf,
-    allegro_show_pointer, allegro_present,      allegro_sleep,   latch_wait,
+    allegro_show_pointer, allegro_present,      allegro_sleep,   allegro_wait_input,
     allegro_create_bitmap, allegro_closing,
 };
 

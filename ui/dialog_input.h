@@ -28,8 +28,10 @@ struct DialogInput {
     int (*closing)();                    // 1 once the program is asked to end (close button, signal)
 };
 
-// Allegro's real calls; sleep is rest, wait_input is latch_wait, closing
-// reads the dialog context's close request.
+// Allegro's real calls; show_pointer shows the pointer the program draws
+// itself (ui/drawn_pointer.h), sleep is rest, wait_input is latch_wait with
+// the drawn pointer following the mouse, closing reads the dialog context's
+// close request.
 extern const DialogInput ALLEGRO_DIALOG_INPUT;
 
 // The table in use; never null.

@@ -114,6 +114,8 @@ void on_mouse(int flags) {
         {PRESS_MOUSE_RIGHT, MOUSE_FLAG_RIGHT_DOWN, MOUSE_FLAG_RIGHT_UP},
         {PRESS_MOUSE_MIDDLE, MOUSE_FLAG_MIDDLE_DOWN, MOUSE_FLAG_MIDDLE_UP},
     };
+    if (flags & MOUSE_FLAG_MOVE)
+        latch_move();
     if ((flags & ~(MOUSE_FLAG_MOVE | MOUSE_FLAG_MOVE_Z | MOUSE_FLAG_MOVE_W)) == 0)
         return;
     const std::uint32_t ms = latch_now_ms();
@@ -140,6 +142,8 @@ void latch_button(int input, bool down, int x, int y, std::uint32_t ms) {
 }
 
 void latch_wake() { signal_event(); }
+
+void latch_move() { signal_event(); }
 
 void latch_install() {
     keyboard_lowlevel_callback = on_key;

@@ -60,6 +60,9 @@ void latch_key(int scancode, bool down, std::uint32_t ms);
 void latch_button(int input, bool down, int x, int y, std::uint32_t ms);
 // Wakes a latch_wait at once (the program was asked to end).
 void latch_wake();
+// The mouse moved: wakes a latch_wait at once, so that a pointer the
+// program draws itself follows the mouse (ui/drawn_pointer.h).
+void latch_move();
 
 // Puts Allegro's keyboard_lowlevel_callback and mouse_callback in use;
 // after install_keyboard and install_mouse. latch_remove takes them away.
@@ -71,7 +74,7 @@ void latch_remove();
 std::uint32_t latch_now_ms();
 void set_latch_clock(std::uint32_t (*clock)());
 
-// A number that changes with every press, release and latch_wake.
+// A number that changes with every press, release, latch_wake and latch_move.
 std::uint32_t latch_events();
 // Sleeps until latch_events() differs from `seen` or `ms` milliseconds have
 // passed, whichever comes first.

@@ -234,6 +234,36 @@ TEST_F(PressLatch, AHeldPressRepeatsAfterTheDelayAtMostOncePerInterval) {
     take_presses(outer, PRESS_MOUSE_LEFT);
 }
 
+// A move through Allegro's mouse callback, as its input thread makes it,
+// ends a wait (a drawn pointer follows the mouse) and is no press.
+TEST_F(PressLatch, AMoveEndsTheWaitAndIsNoPress) {
+    set_latch_clock(nullptr);
+    latch_install();
+    ASSERT_NE(mouse_callback, nullptr);
+    const std::uint32_t seen = latch_events();
+    std::thread mover([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        mouse_callback(MOUSE_FLAG_MOVE);
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    latch_wait(seen, 60000);
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    mover.join();
+    EXPECT_NE(latch_events(), seen);
+    EXPECT_LT(waited, std::chrono::seconds(30)) << "the move did not end the wait";
+    // A wheel turn alone wakes nobody; neither is a press of any button.
+    const std::uint32_t moved = latch_events();
+    mouse_callback(MOUSE_FLAG_MOVE_Z);
+    EXPECT_EQ(latch_events(), moved);
+    for (int input : {PRESS_MOUSE_LEFT, PRESS_MOUSE_RIGHT, PRESS_MOUSE_MIDDLE}) {
+        EXPECT_EQ(presses_waiting(outer, input), 0) << input;
+        EXPECT_FALSE(latch_down(input)) << input;
+    }
+    latch_remove();
+    EXPECT_EQ(mouse_callback, nullptr);
+    set_latch_clock(test_clock);
+}
+
 TEST_F(PressLatch, TheWaitEndsAtTheNextInputOrAfterItsTime) {
     set_latch_clock(nullptr);
     // Nothing comes: the wait lasts about its time (bounded above loosely,
