@@ -2,7 +2,6 @@
 #include "netplay/network_timer.h"
 
 #include "netplay/network_tick.h"
-#include "ui/pointer_step.h"
 
 #include <allegro.h>
 
@@ -20,26 +19,20 @@ int install() {
     if (calls->install(network_timer_tick, NETWORK_TICK_PERIOD_MS) != 0)
         return -1;
     installed = true;
-    pointer_step_use(true);
     return 0;
 }
 
 void remove() {
     if (!installed)
         return;
-    // No pointer waits for a tick that will not come.
-    pointer_step_use(false);
     calls->remove(network_timer_tick);
     installed = false;
 }
 
 }  // namespace
 
-// Allegro's timer thread: the tick, then the step the pointer is shown in.
-void network_timer_tick() {
-    network_tick();
-    pointer_step_tick();
-}
+// Allegro's timer thread.
+void network_timer_tick() { network_tick(); }
 
 void network_timer_calls(const TimerCalls* given) { calls = given != nullptr ? given : &ALLEGRO_CALLS; }
 

@@ -24,5 +24,5 @@ struct TimerCalls {
     void (*remove)(void (*callback)());
 };
 void network_timer_calls(const TimerCalls* calls);
-// The callback the timer runs: the network tick, then the pointer's step.
+// The callback the timer runs: the network tick.
 void network_timer_tick();
