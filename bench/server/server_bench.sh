@@ -2,10 +2,12 @@
 # A whole game on 127.0.0.1: pelmira-server with 7 seats and 7 bots walking
 # squares, for SECONDS of play (default 30). Prints the server's CPU per
 # second of play, the bytes per second it sends each client and the rounds
-# per second each bot got. Then the same datagrams between 8 processes over
-# plain UDP sockets (plm_udp_relay: a hub answering each spoke's answer at
-# once, spokes ticking every 10 ms), the hub's CPU, and the server's CPU
-# as a multiple of the hub's.
+# per second each bot got. Beside the game, over the same seconds, the same
+# datagrams between 8 processes over plain UDP sockets (plm_udp_relay: a hub
+# answering each spoke's answer at once, spokes ticking every 10 ms): the
+# hub's CPU, and the server's CPU as a multiple of the hub's. Both run at
+# once so that what the machine does meanwhile touches both alike; CPU is
+# the nanoseconds of /proc/PID/task/*/schedstat.
 #   bench/server/server_bench.sh [BUILD_DIR] [SECONDS]
 # Bytes come from the server's own counts (conn_stats) and the wire format:
 # a states message is 4 + 700 bytes, an acknowledgement 8, each in a UDP
@@ -23,7 +25,6 @@ OUT=$(mktemp -d /tmp/plm_server_bench_XXXXXX)
 # most of the pids have already exited by then, so kill's refusal is expected.
 trap 'kill $(cat "$OUT"/pids 2>/dev/null) 2>/dev/null || true; rm -rf "$OUT"' EXIT INT TERM
 PORT=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-TICKS=$(getconf CLK_TCK)
 
 "$SERVER" --players 7 --port "$PORT" > "$OUT/server.txt" 2>&1 &
 SERVER_PID=$!
@@ -34,9 +35,11 @@ BOT_SECONDS=$((SECONDS_OF_PLAY + 30))
 for i in 1 2 3 4 5 6 7; do
     "$BOT" "127.0.0.1:$PORT" --walk square --seconds "$BOT_SECONDS" > "$OUT/bot$i.txt" 2>&1 &
     echo $! >> "$OUT/pids"
+    echo $! >> "$OUT/bots"
 done
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Nanoseconds on a CPU of every thread of process $1.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { printf "%.0f\n", n }'; }
 # wait_for FILE PATTERN SECONDS MESSAGE: until a line of FILE matches, or
 # fails with MESSAGE and the file after SECONDS.
 wait_for() {
@@ -48,10 +51,26 @@ wait_for() {
     done
 }
 wait_for "$OUT/server.txt" "^game started" 60 "the bots did not join within 60 s"
-start_cpu=$(cpu_ticks "$SERVER_PID")
+
+# The relay beside the game: the hub's sockets, then 7 spokes.
+# The hub ends by itself a little after the measurement, saying its count.
+"$RELAY" hub 7 "$((SECONDS_OF_PLAY + 3))" > "$OUT/hub.txt" 2>&1 &
+HUB_PID=$!
+echo "$HUB_PID" >> "$OUT/pids"
+wait_for "$OUT/hub.txt" "^ports" 10 "the relay hub did not start"
+for port in $(sed -n 's/^ports //p' "$OUT/hub.txt"); do
+    "$RELAY" spoke "$port" "$((SECONDS_OF_PLAY + 8))" > /dev/null 2>&1 &
+    echo $! >> "$OUT/pids"
+done
+wait_for "$OUT/hub.txt" "^started" 20 "the relay spokes did not reach the hub"
+sleep 1
+
+start_cpu=$(cpu_ns "$SERVER_PID")
+hub_start=$(cpu_ns "$HUB_PID")
 start_stats=$(grep -c "^stats" "$OUT/server.txt" || true)
 sleep "$SECONDS_OF_PLAY"
-end_cpu=$(cpu_ticks "$SERVER_PID")
+end_cpu=$(cpu_ns "$SERVER_PID")
+hub_end=$(cpu_ns "$HUB_PID")
 # The stats line of the end of the measurement.
 want=$((start_stats + SECONDS_OF_PLAY / 10))
 waited=0
@@ -62,11 +81,11 @@ until [ "$(grep -c "^stats" "$OUT/server.txt" || true)" -ge "$want" ]; do
 done
 kill -TERM "$SERVER_PID"
 wait "$SERVER_PID" || true
-for pid in $(tail -n +2 "$OUT/pids"); do kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+for pid in $(cat "$OUT/bots"); do kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
 
 echo "pelmira-server, 8 players (7 bots), $SECONDS_OF_PLAY s of play on 127.0.0.1"
-awk -v c="$((end_cpu - start_cpu))" -v t="$TICKS" -v s="$SECONDS_OF_PLAY" \
-    'BEGIN { printf "server CPU: %.2f %% of one core (%.1f ms per second of play)\n", 100 * c / t / s, 1000 * c / t / s }'
+awk -v c="$((end_cpu - start_cpu))" -v s="$SECONDS_OF_PLAY" \
+    'BEGIN { printf "server CPU: %.2f %% of one core (%.1f ms per second of play)\n", 100 * c / 1e9 / s, c / 1e6 / s }'
 # The stats line covers the whole game; its time is the stats period times
 # the lines printed.
 grep "^stats" "$OUT/server.txt" | sed -n "${want}p" | tr ';' '\n' | awk -v lines="$want" '
@@ -80,23 +99,9 @@ for i in 1 2 3 4 5 6 7; do
         awk -v b="$i" '{ printf "bot %d: %.1f rounds/s over %.1f s, longest wait %d ms\n", b, 1000 * $1 / $2, $2 / 1000, $3 }'
 done
 
-# The relay: the hub's sockets, then 7 spokes, over the same seconds.
-"$RELAY" hub 7 "$((SECONDS_OF_PLAY + 5))" > "$OUT/hub.txt" 2>&1 &
-HUB_PID=$!
-echo "$HUB_PID" >> "$OUT/pids"
-wait_for "$OUT/hub.txt" "^ports" 10 "the relay hub did not start"
-for port in $(sed -n 's/^ports //p' "$OUT/hub.txt"); do
-    "$RELAY" spoke "$port" "$((SECONDS_OF_PLAY + 10))" > /dev/null 2>&1 &
-    echo $! >> "$OUT/pids"
-done
-wait_for "$OUT/hub.txt" "^started" 20 "the relay spokes did not reach the hub"
-sleep 1
-hub_start=$(cpu_ticks "$HUB_PID")
-sleep "$SECONDS_OF_PLAY"
-hub_end=$(cpu_ticks "$HUB_PID")
 wait "$HUB_PID" || true
-awk -v c="$((hub_end - hub_start))" -v t="$TICKS" -v s="$SECONDS_OF_PLAY" \
-    'BEGIN { printf "relay hub CPU: %.2f %% of one core (%.1f ms per second), the same datagrams over plain UDP\n", 100 * c / t / s, 1000 * c / t / s }'
+awk -v c="$((hub_end - hub_start))" -v s="$SECONDS_OF_PLAY" \
+    'BEGIN { printf "relay hub CPU: %.2f %% of one core (%.1f ms per second), the same datagrams over plain UDP, over the same seconds\n", 100 * c / 1e9 / s, c / 1e6 / s }'
 sed -n 's/^answers \(.*\)/relay answers: \1/p' "$OUT/hub.txt"
 awk -v a="$((end_cpu - start_cpu))" -v b="$((hub_end - hub_start))" \
     'BEGIN { if (b > 0) printf "server CPU / relay CPU: %.2f (goal: at most 1.5)\n", a / b; else print "server CPU / relay CPU: relay used no measurable CPU" }'

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -125,7 +126,12 @@ int spoke(int port, int seconds) {
     const uint8_t ack[ACK_SIZE] = {};
     uint8_t buffer[2048];
     const int64_t end = now_ns() + static_cast<int64_t>(seconds) * 1000000000;
-    int64_t next = now_ns();
+    // Each spoke ticks at a phase of its own, as bots do that joined at
+    // different times: spokes started together would otherwise answer in a
+    // bunch, and the hub would wake once for several of them.
+    std::random_device seed;
+    const int64_t phase = std::uniform_int_distribution<int64_t>(0, TICK_NS - 1)(seed);
+    int64_t next = now_ns() + phase;
     bool started = false;
     while (now_ns() < end) {
         if (!started)
