@@ -2,7 +2,8 @@
 // player of its own. The game begins at once with every seat free; players
 // take seats while it runs, and the game's own network tick runs 100 times
 // a second and in between whenever a client's packet arrives, waiting on
-// one poll over the clients' sockets.
+// one poll over the clients' sockets (a packet's tick half a period late at
+// most stands for the one of the period).
 #include "net/discovery_settings.h"
 #include "net/internet_driver.h"
 #include "net/netlib.h"
@@ -30,6 +31,10 @@
 namespace {
 
 constexpr int64_t TICK_PERIOD_NS = int64_t{NETWORK_TICK_PERIOD_MS} * 1000 * 1000;
+// How much later than its time the server's own tick may run when a
+// client's packet comes meanwhile: that packet's tick stands for it, so the
+// server wakes once for both. Resends due keep their own time.
+constexpr int64_t TICK_LATE_US = TICK_PERIOD_NS / 1000 / 2;
 
 std::string listening_address;
 bool listening_told = false;
@@ -153,12 +158,14 @@ int main(int argc, char** argv) {
 
     ServerWatch watch = server_watch_start(net_game, count, netlib_clock());
     TickPacer pacer = tick_pacer_start(TICK_PERIOD_NS);
+    bool due_ran = false;
     while (!stop_requested()) {
-        network_tick();
+        if (!due_ran)
+            network_tick();
         print_events();
         for (const std::string& line : server_watch_lines(&watch, net_game, netlib_clock()))
             print_line(line);
-        net_game_tick_until(net_game, pacer.next_ns / 1000, monotonic_us);
+        net_game_tick_until(net_game, pacer.next_ns / 1000, monotonic_us, TICK_LATE_US, &due_ran);
         tick_pacer_wait(&pacer);
     }
     print_line(stopping_line("signal during the game"));
