@@ -61,6 +61,11 @@ bool discovery_allow(DiscoveryAnswer& answer, uint32_t host, int now) {
 int discovery_answer_poll(DiscoveryAnswer& answer, const DiscoveryReply& about, int now) {
     if (!discovery_answer_is_open(answer))
         return 0;
+    const int since = now - answer.last_look;
+    if (answer.looked && since >= 0 && since < DISCOVERY_LOOK_MS)
+        return 0;
+    answer.looked = true;
+    answer.last_look = now;
     int sent = 0;
     // One byte more than a query: a longer datagram shows as longer.
     uint8_t in[DISCOVERY_QUERY_SIZE + 1];

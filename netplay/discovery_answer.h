@@ -18,6 +18,11 @@ constexpr int DISCOVERY_REPLIES_PER_SECOND = 64;
 constexpr int DISCOVERY_SOURCES = 32;        // source hosts kept for their count
 constexpr int DISCOVERY_READS_PER_POLL = 16;  // datagrams taken by one poll at most
 constexpr int DISCOVERY_WINDOW_MS = 1000;
+// The socket is read at most once in this many milliseconds: a server's
+// tick runs for every packet that comes in, hundreds of times a second,
+// and each read of an empty socket is a system call; a search can wait a
+// tick for its answer.
+constexpr int DISCOVERY_LOOK_MS = 10;
 
 struct DiscoverySource {
     uint32_t host = 0;
@@ -35,6 +40,8 @@ struct DiscoveryAnswer {
     uint32_t malformed = 0;  // datagrams that were no query
     uint32_t limited = 0;    // queries left without a reply by the limits
     uint32_t replies = 0;
+    bool looked = false;  // whether the socket was read since it opened
+    int last_look = 0;    // netlib_clock of that read
 };
 
 // Opens the socket on `port` of every local address (shared with other
@@ -45,7 +52,8 @@ void discovery_answer_close(DiscoveryAnswer& answer);
 
 // Takes up to DISCOVERY_READS_PER_POLL waiting datagrams and answers each
 // query the limits allow with `about` (its token replaced by the query's).
-// `now` is netlib_clock. Gives the replies sent.
+// Within DISCOVERY_LOOK_MS of the last read it reads nothing (a clock that
+// went back reads at once). `now` is netlib_clock. Gives the replies sent.
 int discovery_answer_poll(DiscoveryAnswer& answer, const DiscoveryReply& about, int now);
 
 // Whether a reply to `host` fits the limits at `now`; counts it when it does.

@@ -66,7 +66,10 @@ void sock_name(SockHandle sock, sockaddr_in* address) {
         *address = sockaddr_in{};
 }
 
-void sock_close(SockHandle sock) { close(sock); }
+void sock_close(SockHandle sock) {
+    sock_wait_forget(sock);
+    close(sock);
+}
 
 int sock_send_to(SockHandle sock, const void* bytes, int size, const sockaddr_in* to) {
     if (size < 0)
@@ -138,24 +141,4 @@ int sock_readable(SockHandle sock) {
     pollfd entry{sock, POLLIN, 0};
     const int ready = poll(&entry, 1, 0);
     return ready < 0 ? -1 : ready > 0 ? 1 : 0;
-}
-
-int sock_wait_readable(const SockHandle* socks, int count, int timeout_us, uint8_t* readable) {
-    pollfd set[SOCK_WAIT_MAX];
-    if (count < 0 || count > SOCK_WAIT_MAX)
-        return -1;
-    for (int i = 0; i < count; i++)
-        set[i] = pollfd{socks[i], POLLIN, 0};
-    const timespec wait{timeout_us / 1000000, static_cast<long>(timeout_us % 1000000) * 1000};
-    const int ready = ppoll(set, count, &wait, nullptr);
-    if (ready < 0 && errno == EINTR) {
-        for (int i = 0; i < count; i++)
-            readable[i] = 1;
-        return 0;
-    }
-    if (ready < 0)
-        return -1;
-    for (int i = 0; i < count; i++)
-        readable[i] = set[i].revents != 0;
-    return ready;
 }

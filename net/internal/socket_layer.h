@@ -43,9 +43,14 @@ uint32_t sock_source_for(const sockaddr_in* to);
 // 1 readable, 0 not, -1 failure; never waits.
 int sock_readable(SockHandle sock);
 // Waits at most timeout_us microseconds until one of the sockets (at most
-// SOCK_WAIT_MAX) is
-// readable (or has an error to report); readable[i] 1 for those. The number
-// readable, 0 also when a signal cut the wait short (then every entry is 1:
-// nothing is known to be empty), -1 on failure.
+// SOCK_WAIT_MAX) is readable (or has an error to report); readable[i] 1 for
+// those. The number readable, 0 also when a signal cut the wait short (then
+// every entry is 1: nothing is known to be empty), -1 on failure.
+// A thread that waits on the same sockets again and again (a server between
+// its ticks) has them kept registered with the system between its waits, so
+// that a wait costs what arrives rather than what is waited on.
 constexpr int SOCK_WAIT_MAX = 64;
 int sock_wait_readable(const SockHandle* socks, int count, int timeout_us, uint8_t* readable);
+// Called before a socket is closed: no kept set may go on naming it, since
+// its descriptor number can come back as another socket.
+void sock_wait_forget(SockHandle sock);

@@ -391,6 +391,42 @@ TEST(DiscoveryAnswerLocal, AFloodFromOneSourceGetsBoundedReplies) {
         EXPECT_LE(n, DISCOVERY_QUERY_SIZE);
 }
 
+// The server's tick runs for every packet; the socket is read at most
+// once a tick, and a query waits in it meanwhile.
+TEST(DiscoveryAnswerLocal, ReadsTheSocketAtMostOnceInATick) {
+    ASSERT_EQ(netlib_start(), NET_OK);
+    DiscoveryAnswer answer;
+    ASSERT_EQ(datagram_open(0, &answer.sock), NET_OK);
+    const int port = datagram_port(answer.sock);
+    Asker asker;
+    uint8_t query[DISCOVERY_QUERY_SIZE];
+    discovery_query_put(query, 7);
+    const DiscoveryReply about = sample_reply();
+    struct Step {
+        bool query_first;  // a query is sent and waits before the poll
+        int now;
+        int replies;
+        bool waits_after;  // a query is still in the socket
+    } steps[] = {
+        {true, 1000, 1, false},  // the first look reads
+        {true, 1005, 0, true},   // within the tick: no read
+        {false, 1009, 0, true},
+        {false, 1010, 1, false},  // a tick later the waiting query is answered
+        {true, 1011, 0, true},
+        {false, 500, 1, false},  // a clock that went back reads at once
+    };
+    for (const Step& step : steps) {
+        if (step.query_first) {
+            ASSERT_EQ(datagram_send(asker.sock, query, sizeof query, LOOPBACK_HOST, port), NET_OK);
+            ASSERT_GT(datagram_wait(answer.sock, 2000000), 0);
+        }
+        EXPECT_EQ(discovery_answer_poll(answer, about, step.now), step.replies) << "at " << step.now;
+        EXPECT_EQ(datagram_wait(answer.sock, 0) > 0, step.waits_after) << "a query waits at " << step.now;
+    }
+    EXPECT_EQ(answer.queries, 3u);
+    discovery_answer_close(answer);
+}
+
 int loopback_only(uint32_t* out, int max) {
     if (max < 1)
         return 0;
