@@ -1,17 +1,24 @@
 // The game's dialogs on the real binary under a private Xvfb: the main
 // menu's "Quit" after the title fades, a whole session through the name
 // entry, the pause menu and the chat line, the chat line's other endings,
-// and the window's close button in every state of the game.
+// the window's close button in every state of the game, and the pointer the
+// dialogs draw following the mouse without leaving a trail.
 #include "tests/e2e/dialog_frames.h"
 #include "tests/e2e/game_fixture.h"
 #include "tests/e2e/wait_until.h"
 #include "tests/e2e/window_close.h"
 
+#include <allegro.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -19,6 +26,150 @@
 #include <vector>
 
 namespace {
+
+// Allegro's default pointer picture, as Allegro itself makes it.
+struct PointerPicture {
+    int w = 0, h = 0, focus_x = 0, focus_y = 0;
+    std::vector<int> pixels;  // 0xRRGGBB row by row, -1 where the sprite is see-through
+    bool valid() const { return w > 0 && pixels.size() == static_cast<size_t>(w) * h; }
+    // The sprite's colour at (x, y) of the sprite, -1 outside it or where it is see-through.
+    int at(int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? -1 : pixels[static_cast<size_t>(y) * w + x]; }
+};
+
+Rgb rgb_of(int c) {
+    return {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
+}
+
+// Allegro has the picture only with a mouse driver, so a child process
+// starts Allegro on `display`, takes its default sprite at 32 bits and
+// sends it through a pipe: w, h, focus x, focus y, then the pixels. At most
+// 10 s; an invalid picture when Allegro could not give one.
+PointerPicture allegro_default_pointer(const std::string& display) {
+    PointerPicture picture;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return picture;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return picture;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        setenv("DISPLAY", display.c_str(), 1);
+        allegro_exit();  // a headless Allegro from an earlier test has no mouse driver
+        std::vector<int> out;
+        if (install_allegro(SYSTEM_AUTODETECT, &errno, nullptr) == 0 && install_mouse() >= 0) {
+            set_color_depth(32);
+            set_mouse_sprite(nullptr);
+            BITMAP* s = mouse_sprite;
+            if (s != nullptr && bitmap_color_depth(s) == 32) {
+                out = {s->w, s->h, mouse_x_focus, mouse_y_focus};
+                for (int y = 0; y < s->h; y++)
+                    for (int x = 0; x < s->w; x++) {
+                        const int c = getpixel(s, x, y);
+                        out.push_back(c == bitmap_mask_color(s) ? -1 : (getr32(c) << 16) | (getg32(c) << 8) | getb32(c));
+                    }
+            }
+        }
+        const char* p = reinterpret_cast<const char*>(out.data());
+        size_t left = out.size() * sizeof(int);
+        while (left > 0) {
+            const ssize_t n = write(fds[1], p, left);
+            if (n <= 0)
+                break;
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string bytes;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        pollfd pf{fds[0], POLLIN, 0};
+        if (std::chrono::steady_clock::now() > end || poll(&pf, 1, 100) < 0)
+            break;
+        if (pf.revents == 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    kill(pid, SIGKILL);  // gone already, unless it hung
+    waitpid(pid, nullptr, 0);
+    std::vector<int> in(bytes.size() / sizeof(int));
+    std::copy(bytes.data(), bytes.data() + in.size() * sizeof(int), reinterpret_cast<char*>(in.data()));
+    if (in.size() < 4 || in[0] <= 0 || in[1] <= 0 || in[0] > 64 || in[1] > 64 ||
+        in.size() != 4 + static_cast<size_t>(in[0]) * in[1])
+        return picture;
+    picture.w = in[0];
+    picture.h = in[1];
+    picture.focus_x = in[2];
+    picture.focus_y = in[3];
+    picture.pixels.assign(in.begin() + 4, in.end());
+    return picture;
+}
+
+// The window's 640 x 480 pixels as the live screen shows them now.
+Screenshot live_copy(const LiveScreen& live) {
+    Screenshot s;
+    s.width = 640;
+    s.height = 480;
+    s.rgb.reserve(640u * 480u * 3u);
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++) {
+            const Rgb c = live.at(x, y);
+            s.rgb.insert(s.rgb.end(), {c.r, c.g, c.b});
+        }
+    return s;
+}
+
+// Pixels of the window that differ from the dialog's own picture `bare`
+// with the pointer's sprite drawn over it for the mouse at (x, y) (`shown`)
+// or with nothing over it; the first few go to `where`. The sprite's top
+// left corner lies at (x - focus_x, y - focus_y), as Allegro puts its own.
+template <typename Picture>
+int pointer_mismatches(const Picture& screen, const Screenshot& bare, const PointerPicture& pointer, int x, int y,
+                       bool shown, std::string* where = nullptr) {
+    int n = 0;
+    for (int py = 0; py < 480; py++)
+        for (int px = 0; px < 640; px++) {
+            const int sprite = shown ? pointer.at(px - x + pointer.focus_x, py - y + pointer.focus_y) : -1;
+            const Rgb got = screen.at(px, py);
+            // The sprite's colours come back through the game's colour depth.
+            const bool ok = sprite >= 0 ? near(got, rgb_of(sprite)) : near(got, bare.at(px, py), 0);
+            if (ok)
+                continue;
+            if (where != nullptr && n < 6) {
+                const Rgb want = sprite >= 0 ? rgb_of(sprite) : bare.at(px, py);
+                char line[96];
+                std::snprintf(line, sizeof line, " (%d,%d) %d/%d/%d not %d/%d/%d%s", px, py, got.r, got.g, got.b,
+                              want.r, want.g, want.b, sprite >= 0 ? " of the sprite" : "");
+                *where += line;
+            }
+            n++;
+        }
+    return n;
+}
+
+// Whether every pixel that the sprite shows for the mouse at (x, y) has
+// the sprite's colour, whatever lies around it.
+template <typename Picture>
+bool sprite_shown(const Picture& screen, const PointerPicture& pointer, int x, int y) {
+    for (int sy = 0; sy < pointer.h; sy++)
+        for (int sx = 0; sx < pointer.w; sx++) {
+            const int px = x - pointer.focus_x + sx, py = y - pointer.focus_y + sy;
+            if (pointer.at(sx, sy) >= 0 && px >= 0 && py >= 0 && px < 640 && py < 480 &&
+                !near(screen.at(px, py), rgb_of(pointer.at(sx, sy))))
+                return false;
+        }
+    return true;
+}
 
 class DialogsE2E : public GameE2E {
 protected:
@@ -51,6 +202,64 @@ protected:
         for (size_t i = 0; i < lines.size(); i++)
             EXPECT_EQ(console_line_mismatches(s, first + static_cast<int>(i), lines[i]), 0)
                 << "line " << first + i << " is not \"" << lines[i] << "\"";
+    }
+
+    // Over a dialog that stays as it is, moves the mouse to the places below
+    // and waits each time (at most 5 s) until the window shows the dialog's
+    // own picture with Allegro's pointer sprite at the mouse, or without it
+    // while the mouse is outside the window: the pointer follows, hides, and
+    // the places it left show the dialog again. `frame` is the dialog's.
+    void expect_pointer_follows(GameSession& game, const PointerPicture& pointer, ScreenFrame frame) {
+        LiveScreen live(xvfb_->framebuffer_path());
+        auto alive = [&] { return running(game); };
+        // The dialog's own picture: the pointer seen at a known place, then
+        // taken out of the window, and the window unchanged for 300 ms.
+        const int start_x = 320, start_y = 240;
+        ASSERT_TRUE(move_pointer(display(), start_x, start_y));
+        ASSERT_TRUE(wait_until([&] { return sprite_shown(live, pointer, start_x, start_y); }, alive, 5000))
+            << "no pointer at " << start_x << "," << start_y;
+        ASSERT_TRUE(move_pointer(display(), 700, 300));
+        ASSERT_TRUE(wait_until([&] { return !sprite_shown(live, pointer, start_x, start_y); }, alive, 5000))
+            << "the pointer stayed after the mouse left the window";
+        Screenshot bare;
+        ASSERT_TRUE(wait_until(
+            [&] {
+                const Screenshot before = live_copy(live);
+                sleep_ms(300);
+                bare = live_copy(live);
+                return bare.rgb == before.rgb;
+            },
+            alive, 5000))
+            << "the dialog's picture never stayed unchanged";
+        ASSERT_TRUE(frame_shown(bare, frame));
+
+        struct Place {
+            const char* name;
+            int x, y;
+            bool inside;
+        } places[] = {
+            {"well inside, over the dialog", frame.x1 + 40, frame.y1 + 30, true},
+            {"overlapping the last place", frame.x1 + 46, frame.y1 + 38, true},
+            {"one pixel from the last place", frame.x1 + 47, frame.y1 + 38, true},
+            {"half out at the right edge", 634, 200, true},
+            {"the bottom right corner", 639, 479, true},
+            {"at the left edge", 0, 300, true},
+            {"at the top edge", 300, 0, true},
+            {"outside, right of the window", 700, 300, false},
+            {"back inside", 200, 400, true},
+            {"outside, below the window", 300, 550, false},
+        };
+        for (const Place& p : places) {
+            ASSERT_TRUE(move_pointer(display(), p.x, p.y)) << p.name;
+            const bool settled = wait_until(
+                [&] { return pointer_mismatches(live, bare, pointer, p.x, p.y, p.inside) == 0; }, alive, 5000);
+            // The live screen and the X server agree on what stays.
+            const Screenshot s = shot();
+            std::string where;
+            const int wrong = pointer_mismatches(s, bare, pointer, p.x, p.y, p.inside, &where);
+            EXPECT_TRUE(settled && wrong == 0)
+                << p.name << " (" << p.x << "," << p.y << "): " << wrong << " pixels wrong:" << where;
+        }
     }
 
     // Types a chat line, checks the field shows it and ends the dialog with `end`.
@@ -198,6 +407,34 @@ TEST_F(DialogsE2E, ChatLineCancelAbortAndEmptyLines) {
     ASSERT_TRUE(chat(*game, "last", SEND_BUTTON));
 
     expect_console_lines(*game, 2, {"kept", "", "last", ""});
+}
+
+TEST_F(DialogsE2E, ThePointerFollowsTheMouseOverTheMainMenuAndThePauseMenuWithoutATrail) {
+    const PointerPicture pointer = allegro_default_pointer(display());
+    ASSERT_TRUE(pointer.valid()) << "Allegro gave no default pointer on the test's display";
+    int opaque = 0;
+    for (int c : pointer.pixels)
+        opaque += c >= 0;
+    // A picture with see-through pixels: a sprite, not a box.
+    ASSERT_GT(opaque, 0);
+    ASSERT_LT(opaque, pointer.w * pointer.h);
+
+    auto game = start();
+    ASSERT_TRUE(shows(*game, MAIN_MENU_FRAME, true, 15000)) << "no main menu; output: " << game->output();
+    sleep_ms(1000);  // Allegro reads pointer moves as relative motion just after the display opens
+    {
+        SCOPED_TRACE("main menu");
+        expect_pointer_follows(*game, pointer, MAIN_MENU_FRAME);
+    }
+    ASSERT_TRUE(click_to_end(*game, MAIN_QUIT_BUTTON));
+
+    game = start();
+    ASSERT_EQ(reach_play(*game), "");
+    ASSERT_TRUE(open_with(*game, "F12", PAUSE_FRAME));
+    {
+        SCOPED_TRACE("pause menu");
+        expect_pointer_follows(*game, pointer, PAUSE_FRAME);
+    }
 }
 
 TEST_F(DialogsE2E, CloseButtonOrSignalEndsTheGameWithZeroInEveryState) {
