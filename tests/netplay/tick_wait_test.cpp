@@ -28,6 +28,16 @@ protected:
         netlib_set_clock(nullptr);
         ASSERT_EQ(driver_start(DRIVER_ID_WINSOCK_WIN), 1);
     }
+    // The server sends both clients their states, which they acknowledge
+    // (that wakes the wait) but do not answer yet; the server takes the
+    // acknowledgements in, and then nothing more comes.
+    void states_acknowledged(TickGroup& group) {
+        NetGame& server = group.server();
+        ASSERT_EQ(net_game_tick(server), TICK_RAN);
+        for (int p = 2; p <= 3; p++)
+            ASSERT_EQ(wait_for_message(player_conn(group.client(p), FIRST_REMOTE_PLAYER)), 200);
+        net_game_tick_until(server, steady_us() + 100 * 1000, steady_us);
+    }
 };
 
 TEST_F(TickWaitTest, AnAnswerIsAnsweredAsItArrives) {
@@ -59,12 +69,7 @@ TEST_F(TickWaitTest, NothingArrivingRunsNoTick) {
     TickGroup group;
     ASSERT_TRUE(group.join(DRIVER_ID_WINSOCK_WIN, 3));
     NetGame& server = group.server();
-    ASSERT_EQ(net_game_tick(server), TICK_RAN);
-    // The clients acknowledge their states (that wakes the wait) but do not
-    // answer yet; then nothing more comes.
-    for (int p = 2; p <= 3; p++)
-        ASSERT_EQ(wait_for_message(player_conn(group.client(p), FIRST_REMOTE_PLAYER)), 200);
-    net_game_tick_until(server, steady_us() + 100 * 1000, steady_us);
+    ASSERT_NO_FATAL_FAILURE(states_acknowledged(group));
     const uint32_t sent_before = server.peers[0].sent.load() + server.peers[1].sent.load();
     EXPECT_EQ(net_game_wait(server, 20 * 1000), 0);
     EXPECT_EQ(net_game_tick_until(server, steady_us() + 30 * 1000, steady_us), 0);
@@ -78,10 +83,7 @@ TEST_F(TickWaitTest, APacketAfterTheDeadlineEndsTheWaitWithItsTick) {
     TickGroup group;
     ASSERT_TRUE(group.join(DRIVER_ID_WINSOCK_WIN, 3));
     NetGame& server = group.server();
-    ASSERT_EQ(net_game_tick(server), TICK_RAN);
-    for (int p = 2; p <= 3; p++)
-        ASSERT_EQ(wait_for_message(player_conn(group.client(p), FIRST_REMOTE_PLAYER)), 200);
-    net_game_tick_until(server, steady_us() + 100 * 1000, steady_us);  // the acknowledgements taken
+    ASSERT_NO_FATAL_FAILURE(states_acknowledged(group));
 
     // Nothing comes: no tick, and the wait lasts deadline and leave.
     bool due_ran = true;
