@@ -16,7 +16,7 @@ bool in_use = false;
 bool installed = false;
 
 int install() {
-    if (calls->install(network_timer_tick, NETWORK_TICK_PERIOD_MS) != 0)
+    if (calls->install(network_tick, NETWORK_TICK_PERIOD_MS) != 0)
         return -1;
     installed = true;
     return 0;
@@ -25,14 +25,11 @@ int install() {
 void remove() {
     if (!installed)
         return;
-    calls->remove(network_timer_tick);
+    calls->remove(network_tick);
     installed = false;
 }
 
 }  // namespace
-
-// Allegro's timer thread.
-void network_timer_tick() { network_tick(); }
 
 void network_timer_calls(const TimerCalls* given) { calls = given != nullptr ? given : &ALLEGRO_CALLS; }
 

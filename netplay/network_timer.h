@@ -23,6 +23,6 @@ struct TimerCalls {
     int (*install)(void (*callback)(), int period_ms);  // 0, or non-zero when refused
     void (*remove)(void (*callback)());
 };
+// The callback is network_tick (netplay/network_tick.h), on Allegro's timer
+// thread.
 void network_timer_calls(const TimerCalls* calls);
-// The callback the timer runs: the network tick.
-void network_timer_tick();

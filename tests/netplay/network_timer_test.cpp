@@ -2,6 +2,7 @@
 // runs, only for a program that asked for it, never twice, and a refused
 // install is said at start-up and when a game begins.
 #include "netplay/network_timer.h"
+#include "netplay/network_tick.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,13 @@ std::string calls_seen;
 bool refuse = false;
 
 int fake_install(void (*callback)(), int period_ms) {
-    EXPECT_EQ(callback, network_timer_tick);
+    EXPECT_EQ(callback, network_tick);
     EXPECT_EQ(period_ms, 10);
     calls_seen += refuse ? "refused " : "install ";
     return refuse ? -1 : 0;
 }
 void fake_remove(void (*callback)()) {
-    EXPECT_EQ(callback, network_timer_tick);
+    EXPECT_EQ(callback, network_tick);
     calls_seen += "remove ";
 }
 constexpr TimerCalls FAKE = {fake_install, fake_remove};
